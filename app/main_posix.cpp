@@ -1,0 +1,168 @@
+// cdb2xls on Linux: converts the cdb file named on the command line, or shows
+// the drop window when started without one.
+//
+// The shell has already split the arguments, and joining them again for the
+// Windows-style scan would break names with spaces, so the arguments map
+// straight onto its results: the first is the input, the second (when given
+// and not empty) the output name.
+//
+// A run from the command line never shows a window and never waits: its
+// notices go to stderr. Only --desktop, which the desktop entry passes, shows
+// them as message boxes as well.
+#include "app/systemdateien.h"
+#include "convert/lauf.h"
+#include "res/version.h"
+#include "ui/fenster.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kStatusFehler = 1;
+constexpr int kStatusAufruf = 2;
+constexpr const char* kProgramm = "cdb2xls";
+
+void aufrufZeigen(std::FILE* ziel) {
+    std::fprintf(ziel, "Aufruf: %s [OPTION]... EINGABE.cdb [AUSGABE]\n", kProgramm);
+}
+
+void hilfeZeigen() {
+    aufrufZeigen(stdout);
+    std::printf(
+        "%s.\n"
+        "%s\n"
+        "\n"
+        "Schreibt den <LIST>-Abschnitt der cdb-Datei EINGABE.cdb als Tabelle mit\n"
+        "TAB-getrennten Zellen, eine Zeile je CD, nach AUSGABE.xls; ohne AUSGABE nach\n"
+        "EINGABE.cdb.xls. Jeder Aufruf wandelt eine cdb-Datei um. Ohne Argumente zeigt\n"
+        "das Programm ein Fenster, auf das die cdb-Datei gezogen werden kann.\n"
+        "\n"
+        "  --desktop  Hinweise zusätzlich als Meldungsfenster zeigen (für den Start\n"
+        "             vom Desktop oder aus dem Dateimanager)\n"
+        "  --help     diese Hilfe anzeigen und beenden\n"
+        "  --version  Versionsangabe anzeigen und beenden\n"
+        "  --         beendet die Optionen (für Dateinamen, die mit - beginnen)\n"
+        "\n"
+        "Rückgabewert: 0 nach erfolgreicher Umwandlung, 1 bei einem Fehler,\n"
+        "2 bei falschem Aufruf.\n",
+        CDB2XLS_BESCHREIBUNG, CDB2XLS_PARAMETER);
+}
+
+void versionZeigen() { std::printf("%s %s\n%s\n", kProgramm, CDB2XLS_VERSION, CDB2XLS_BESCHREIBUNG); }
+
+// What --help and --version wrote must have arrived.
+int standardausgabeSchliessen() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    const int fehler = errno;
+    std::fprintf(stderr, "%s: Schreibfehler: %s\n", kProgramm, std::strerror(fehler != 0 ? fehler : EIO));
+    return kStatusFehler;
+}
+
+int falscherAufruf() {
+    aufrufZeigen(stderr);
+    std::fprintf(stderr, "%s\n„%s --help“ gibt weitere Informationen.\n", CDB2XLS_PARAMETER, kProgramm);
+    return kStatusAufruf;
+}
+
+bool endetAufCdb(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string ende = name.substr(name.size() - 4);
+    for (char& c : ende) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return ende == ".cdb";
+}
+
+bool istVorhandeneDatei(const std::string& pfad) {
+    struct stat info {};
+    return ::stat(pfad.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Notices on stderr, and with --desktop as message boxes too.
+class Befehlszeilenmeldung final : public cdb2xls::Meldestelle {
+public:
+    Befehlszeilenmeldung(int& argc, char** argv, bool desktop) : argc_(argc), argv_(argv), desktop_(desktop) {}
+    void melden(const cdb2xls::Hinweis& hinweis) override {
+        std::fprintf(stderr, "%s: %s\n", kProgramm, hinweis.zeile().c_str());
+        if (desktop_) cdb2xls::hinweisImFensterZeigen(argc_, argv_, hinweis);
+    }
+    void ohneListe(const std::string& eingabe) override {
+        std::fprintf(stderr, "%s: %s: kein <LIST>-Abschnitt gefunden\n", kProgramm, eingabe.c_str());
+    }
+
+private:
+    int& argc_;
+    char** argv_;
+    bool desktop_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The system's reasons in the user's language.
+    std::setlocale(LC_ALL, "");
+    // A file-size limit should fail the write with a notice, not kill the
+    // program halfway through its table; a closed pipe on stderr should
+    // not decide how the run ends.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::vector<std::string> dateinamen;
+    bool desktop = false;
+    bool optionenZuEnde = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (!optionenZuEnde && argument.size() > 1 && argument[0] == '-') {
+            if (argument == "--") {
+                optionenZuEnde = true;
+            } else if (argument == "--help") {
+                hilfeZeigen();
+                return standardausgabeSchliessen();
+            } else if (argument == "--version") {
+                versionZeigen();
+                return standardausgabeSchliessen();
+            } else if (argument == "--desktop") {
+                desktop = true;
+            } else {
+                std::fprintf(stderr, "%s: unbekannte Option „%s“\n", kProgramm, argument.c_str());
+                return falscherAufruf();
+            }
+            continue;
+        }
+        dateinamen.push_back(argument);
+    }
+
+    if (dateinamen.size() > 2) {
+        std::fprintf(stderr, "%s: zusätzlicher Operand „%s“\n", kProgramm, dateinamen[2].c_str());
+        return falscherAufruf();
+    }
+    // "cdb2xls *.cdb" with two cdb files would write the first one's table
+    // over the second one's.
+    if (dateinamen.size() == 2 && endetAufCdb(dateinamen[1]) && istVorhandeneDatei(dateinamen[1])) {
+        std::fprintf(stderr,
+                     "%s: „%s“ ist eine cdb-Datei, kein Ausgabename; jede cdb-Datei wird für sich umgewandelt "
+                     "(%s DATEI.cdb)\n",
+                     kProgramm, dateinamen[1].c_str(), kProgramm);
+        return falscherAufruf();
+    }
+
+    cdb2xls::SystemDateien dateien;
+    if (dateinamen.empty()) {
+        const auto umwandlung = [&dateien](const std::string& pfad, cdb2xls::Meldestelle& fenster) {
+            return cdb2xls::umwandeln(dateien, fenster, pfad, pfad).exitStatus();
+        };
+        if (const auto status = cdb2xls::fensterZeigen(argc, argv, umwandlung)) return *status;
+        return falscherAufruf();
+    }
+
+    Befehlszeilenmeldung meldung(argc, argv, desktop);
+    const std::string& eingabe = dateinamen[0];
+    const std::string& ausgabe = dateinamen.size() > 1 && !dateinamen[1].empty() ? dateinamen[1] : eingabe;
+    return cdb2xls::umwandeln(dateien, meldung, eingabe, ausgabe).exitStatus();
+}
