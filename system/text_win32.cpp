@@ -1,4 +1,4 @@
-#include "app/text_win32.h"
+#include "system/text_win32.h"
 
 #include <windows.h>
 
