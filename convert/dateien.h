@@ -38,6 +38,15 @@ struct Dateikennung {
     friend bool operator==(const Dateikennung&, const Dateikennung&) = default;
 };
 
+// How a file looks from outside: its size and when it was last changed.
+// Where two paths lead to one file that the system names differently (a
+// FUSE mount of a folder), this and the first bytes still tell it.
+struct Dateistand {
+    std::uint64_t groesse = 0;
+    std::int64_t geaendert = 0;  // nanoseconds, as the platform counts them
+    friend bool operator==(const Dateistand&, const Dateistand&) = default;
+};
+
 // An open input file, read as raw bytes.
 class Eingabe {
 public:
@@ -52,6 +61,7 @@ public:
     virtual std::size_t liesAb(std::uint64_t stelle, char* puffer, std::size_t max) = 0;
     // The file that is open, whatever path led to it.
     virtual Dateikennung kennung() const = 0;
+    virtual Dateistand stand() const = 0;
 };
 
 // A file open for writing. Every operation throws SchreibFehler.
@@ -68,13 +78,18 @@ public:
 class VorhandeneDatei : public Schreibdatei {
 public:
     virtual Dateikennung kennung() const = 0;
+    virtual Dateistand stand() const = 0;
+    // Reads up to `max` of its first bytes, where the process may read it;
+    // 0 where it may not.
+    virtual std::size_t liesAnfang(char* puffer, std::size_t max) = 0;
     // False for a device or a FIFO: those are written straight into.
     virtual bool regulaer() const = 0;
     // False where the system would not let another file take this one's
     // place by a rename (on POSIX: a sticky folder, and neither the folder
     // nor the file is the process's); then it is written in place.
     virtual bool ersetzbar() const = 0;
-    // Empties the file, to write it in place.
+    // Empties the file, to write it in place: only when the first bytes of
+    // its new content are at hand.
     virtual void leeren() = 0;
     // Lets go of the file's pages in the system's cache, where the platform
     // can: the file is about to be replaced. Only a hint; its content stays.

@@ -1,7 +1,10 @@
 #include "ersetzung.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <random>
+#include <string_view>
 #include <utility>
 
 namespace cdb2xls {
@@ -36,23 +39,66 @@ void pruefeNichtEingabe(const Dateikennung& ziel, const Dateikennung& eingabe) {
     if (ziel == eingabe) throw AusgabeIstEingabe();
 }
 
+// Up to `max` bytes of the input from its start.
+std::size_t eingabeAnfang(Eingabe& eingabe, char* puffer, std::size_t max) {
+    std::size_t gelesen = 0;
+    while (gelesen < max) {
+        const std::size_t n = eingabe.liesAb(gelesen, puffer + gelesen, max - gelesen);
+        if (n == 0) break;
+        gelesen += n;
+    }
+    return gelesen;
+}
+
+// Whether the file that stands at the target is the input. The system says
+// so by its identity; but a FUSE mount of the input's folder (bindfs) shows
+// the same file under another device and inode. A file on another device
+// of the same size, last change and first bytes is taken for the input:
+// refusing a table that would only have been in the way costs little,
+// writing over the input costs the user's data.
+bool istEingabe(VorhandeneDatei& ziel, Eingabe& eingabe) {
+    const Dateikennung kennung = ziel.kennung();
+    if (kennung == eingabe.kennung()) return true;
+    if (kennung.datentraeger == eingabe.kennung().datentraeger) return false;
+    if (!(ziel.stand() == eingabe.stand())) return false;
+    constexpr std::size_t kAnfang = 4096;
+    std::array<char, kAnfang> zielAnfang{}, eingabeAnfang_{};
+    const std::size_t n = ziel.liesAnfang(zielAnfang.data(), zielAnfang.size());
+    if (n == 0) return true;  // not to be read: nothing tells them apart
+    return eingabeAnfang(eingabe, eingabeAnfang_.data(), n) == n &&
+           std::equal(zielAnfang.begin(), zielAnfang.begin() + static_cast<std::ptrdiff_t>(n), eingabeAnfang_.begin());
+}
+
 // Writes straight into the file that is there: a device, a FIFO, or a table
-// in a folder that takes no new file.
+// in a folder that takes no new file. A table is emptied only when its
+// first bytes come (or the run finishes without any), so that a run that
+// fails before it has anything to write leaves it as it was.
 class DirekteAusgabe final : public Ausgabe {
 public:
-    explicit DirekteAusgabe(std::unique_ptr<VorhandeneDatei> datei) : datei_(std::move(datei)) {}
-    void schreibe(const char* daten, std::size_t anzahl) override { datei_->schreibe(daten, anzahl); }
-    void abschliessen() override { datei_->schliessen(); }
+    DirekteAusgabe(std::unique_ptr<VorhandeneDatei> datei, bool leeren) : datei_(std::move(datei)), leeren_(leeren) {}
+    void schreibe(const char* daten, std::size_t anzahl) override {
+        erstLeeren();
+        datei_->schreibe(daten, anzahl);
+    }
+    void abschliessen() override {
+        erstLeeren();
+        datei_->schliessen();
+    }
 
 private:
+    void erstLeeren() {
+        if (leeren_) datei_->leeren();
+        leeren_ = false;
+    }
     std::unique_ptr<VorhandeneDatei> datei_;
+    bool leeren_;
 };
 
 // Writes into a file beside the target and moves it over the target when
 // complete; until then the target stays as it was.
 class ErsetzendeAusgabe final : public Ausgabe {
 public:
-    ErsetzendeAusgabe(Dateien& dateien, std::string ziel, Dateikennung eingabe,
+    ErsetzendeAusgabe(Dateien& dateien, std::string ziel, const Dateikennung& eingabe,
                       std::unique_ptr<VorhandeneDatei> vorhandene, std::unique_ptr<Zwischendatei> neu)
         : dateien_(dateien), ziel_(std::move(ziel)), eingabe_(eingabe), vorhandene_(std::move(vorhandene)),
           neu_(std::move(neu)) {}
@@ -84,26 +130,40 @@ private:
 
 }  // namespace
 
+namespace {
+constexpr std::string_view kZwischenVorne = ".cdb2xls-";
+constexpr std::string_view kZwischenHinten = ".tmp";
+constexpr std::string_view kZwischenZiffern = "0123456789abcdefghijklmnopqrstuv";  // 5 bits each
+constexpr std::size_t kZwischenStellen = 8;
+}  // namespace
+
 std::string zwischenname(std::uint64_t zahl) {
-    constexpr char kZiffern[] = "0123456789abcdefghijklmnopqrstuv";  // 5 bits each
-    std::string name = ".cdb2xls-";
-    for (int i = 0; i < 8; ++i, zahl >>= 5) name += kZiffern[zahl & 31];
-    return name + ".tmp";
+    std::string name(kZwischenVorne);
+    for (std::size_t i = 0; i < kZwischenStellen; ++i, zahl >>= 5) name += kZwischenZiffern[zahl & 31];
+    return name.append(kZwischenHinten);
 }
 
-std::unique_ptr<Ausgabe> ausgabeErstellen(Dateien& dateien, const std::string& pfad, const Dateikennung& eingabe) {
+bool istZwischenname(const std::string& name) {
+    const std::string_view n = name;
+    if (n.size() != kZwischenVorne.size() + kZwischenStellen + kZwischenHinten.size()) return false;
+    if (n.substr(0, kZwischenVorne.size()) != kZwischenVorne || n.substr(n.size() - kZwischenHinten.size()) != kZwischenHinten) {
+        return false;
+    }
+    return n.substr(kZwischenVorne.size(), kZwischenStellen).find_first_not_of(kZwischenZiffern) == std::string_view::npos;
+}
+
+std::unique_ptr<Ausgabe> ausgabeErstellen(Dateien& dateien, const std::string& pfad, Eingabe& eingabe) {
     const std::string ziel = dateien.ersetzungsziel(pfad);
     std::unique_ptr<VorhandeneDatei> vorhandene = dateien.oeffneVorhandene(ziel);
     if (vorhandene) {
-        pruefeNichtEingabe(vorhandene->kennung(), eingabe);
-        if (!vorhandene->regulaer()) return std::make_unique<DirekteAusgabe>(std::move(vorhandene));
+        if (istEingabe(*vorhandene, eingabe)) throw AusgabeIstEingabe();
+        if (!vorhandene->regulaer()) return std::make_unique<DirekteAusgabe>(std::move(vorhandene), false);
     }
     const bool privat = vorhandene != nullptr;
 
     // As a plain program would: the table that is there is overwritten.
     const auto anOrtUndStelle = [&vorhandene]() -> std::unique_ptr<Ausgabe> {
-        vorhandene->leeren();
-        return std::make_unique<DirekteAusgabe>(std::move(vorhandene));
+        return std::make_unique<DirekteAusgabe>(std::move(vorhandene), true);
     };
     // Decided before any work: the rename at the end would be refused.
     if (vorhandene && !vorhandene->ersetzbar()) return anOrtUndStelle();
@@ -126,7 +186,8 @@ std::unique_ptr<Ausgabe> ausgabeErstellen(Dateien& dateien, const std::string& p
     // memory the system has to find (on a virtual machine, often memory the
     // host has taken back), and the two are not held at once.
     if (vorhandene) vorhandene->zwischenspeicherAufgeben();
-    return std::make_unique<ErsetzendeAusgabe>(dateien, ziel, eingabe, std::move(vorhandene), std::move(neu));
+    return std::make_unique<ErsetzendeAusgabe>(dateien, ziel, eingabe.kennung(), std::move(vorhandene),
+                                               std::move(neu));
 }
 
 }  // namespace cdb2xls

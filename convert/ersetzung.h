@@ -33,19 +33,24 @@ public:
 };
 
 // The output for a table at `pfad`, made from the open input `eingabe`.
+// - A file there that is the input, by whatever path, is refused.
 // - An existing file there that may not be written is refused, as opening
 //   it for writing would be; a device or a FIFO is written straight into.
 // - Otherwise the table goes into a file beside the target, unnamed where
 //   the platform allows, and replaces the target when complete.
 // - Where the folder takes no new file, or the system would not let a new
 //   file replace the existing one, but that file may be written, it is
-//   written in place (then a failed run leaves it incomplete).
+//   written in place; it is emptied only when the first bytes of the table
+//   come, so a run that fails before that leaves it as it was (a workbook
+//   comes whole, once packed and checked), one that fails later incomplete.
 // Throws AusgabeIstEingabe, SchreibFehler.
-std::unique_ptr<Ausgabe> ausgabeErstellen(Dateien& dateien, const std::string& pfad, const Dateikennung& eingabe);
+std::unique_ptr<Ausgabe> ausgabeErstellen(Dateien& dateien, const std::string& pfad, Eingabe& eingabe);
 
 // The name of a file beside the target while the table is written: short
 // and always of the same length, so any name the target may have leaves
 // room for it. `zahl` makes it unique.
 std::string zwischenname(std::uint64_t zahl);
+// Whether `name` is one that zwischenname() gives.
+bool istZwischenname(const std::string& name);
 
 }  // namespace cdb2xls

@@ -68,17 +68,17 @@ Ausgang Form1::exportieren() {
     }
     Ausgabedatei += format_ != nullptr ? format_->endung() : ".xls";
 
-    Dateikennung eingabe;
+    Eingabe* eingabe = nullptr;  // owned by EingabeNr
     try {
         std::unique_ptr<Eingabe> datei = dateien_.oeffneEingabe(Eingabedatei);
-        eingabe = datei->kennung();
+        eingabe = datei.get();
         EingabeNr = std::make_unique<Leser>(std::move(datei), blockgroesse_);
     } catch (const LeseFehler& f) {
         return hinweis("cdb-Datei nicht lesbar:", Eingabedatei, f.what());
     }
 
     try {
-        std::unique_ptr<Ausgabe> datei = ausgabeErstellen(dateien_, Ausgabedatei, eingabe);
+        std::unique_ptr<Ausgabe> datei = ausgabeErstellen(dateien_, Ausgabedatei, *eingabe);
         if (format_ != nullptr) datei = format_->ausgabe(std::move(datei), Ausgabedatei);
         AusgabeNr = std::make_unique<Schreiber>(std::move(datei), blockgroesse_);
         Ausgang ausgang;

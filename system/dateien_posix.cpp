@@ -4,10 +4,13 @@
 // table is complete where the file system allows (O_TMPFILE).
 #include "system/systemdateien.h"
 
+#include "convert/ersetzung.h"
 #include "system/signale_posix.h"
 #include "system/systemgrund_posix.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -48,6 +51,18 @@ Dateikennung kennungAus(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
+Dateistand standAus(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+// Errors of the calls that set a file's mode, owner or ACL that mean the
+// file system keeps none (FAT, exFAT, a FUSE mount that refuses them): the
+// table is written all the same, as cp writes it there.
+bool ohneRechteImDateisystem(int fehler) {
+    return fehler == ENOSYS || fehler == EPERM || fehler == ENOTSUP || fehler == EOPNOTSUPP;
+}
+
 struct stat statVon(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) throw SchreibFehler(systemGrund(errno));
@@ -75,14 +90,17 @@ void aclKopieren(int von, int nach) {
     ssize_t n;
     while ((n = ::fgetxattr(von, kAcl, acl.data(), acl.size())) < 0 && errno == ERANGE) acl.resize(acl.size() * 4);
     if (n < 0) {
-        if (errno == ENODATA || errno == ENOTSUP) return;  // no ACL, or none on this file system
+        if (errno == ENODATA || ohneRechteImDateisystem(errno)) return;  // no ACL, or none on this file system
         throw SchreibFehler(systemGrund(errno));
     }
-    if (::fsetxattr(nach, kAcl, acl.data(), static_cast<std::size_t>(n), 0) != 0) throw SchreibFehler(systemGrund(errno));
+    if (::fsetxattr(nach, kAcl, acl.data(), static_cast<std::size_t>(n), 0) != 0 && !ohneRechteImDateisystem(errno)) {
+        throw SchreibFehler(systemGrund(errno));
+    }
 }
 
-// A named file beside the target is removed when SIGINT, SIGTERM or SIGHUP
-// ends the run; the signal then ends the program as it would have. Only
+// A named file beside the target is removed when a signal from outside ends
+// the run (endendeSignale); the signal then ends the program as it would
+// have. Only
 // what a signal handler may touch is kept here: the folder's descriptor and
 // the name. One run per process, so one file at a time.
 namespace aufraeumen {
@@ -100,10 +118,13 @@ void handlerEinrichten() {
     static bool eingerichtet = false;
     if (eingerichtet) return;
     eingerichtet = true;
-    for (const int signal : SignaleZurueck::kSignale) {
+    const sigset_t signale = endendeSignale();
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (sigismember(&signale, signal) != 1) continue;
         struct sigaction bisher {};
         ::sigaction(signal, nullptr, &bisher);
-        if (bisher.sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup
+        // Ignored (SIGHUP under nohup) or caught by another: left as it is.
+        if ((bisher.sa_flags & SA_SIGINFO) != 0 || bisher.sa_handler != SIG_DFL) continue;
         struct sigaction neu {};
         neu.sa_handler = beiSignal;
         neu.sa_flags = SA_RESETHAND;
@@ -124,8 +145,46 @@ void vergessen() { aktiv = 0; }
 
 }  // namespace aufraeumen
 
+// A run ended by SIGKILL could not remove its file beside the target. Such
+// leftovers in `ordner` are removed by the next run there: files of our
+// name that nobody holds locked. A file is locked as soon as it is made,
+// before anything is written into it, so one that is unlocked and not
+// empty has lost its writer; one just made by another run is still empty.
+void resteEntfernen(int ordner) {
+    const int fd = ::openat(ordner, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* eintraege = ::fdopendir(fd);
+    if (eintraege == nullptr) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* eintrag = ::readdir(eintraege)) {
+        const std::string name = eintrag->d_name;
+        if (!istZwischenname(name)) continue;
+        const Dateideskriptor rest(::openat(ordner, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (rest.get() < 0 || ::flock(rest.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        struct stat offen {}, jetzt {};
+        if (::fstat(rest.get(), &offen) != 0 || !S_ISREG(offen.st_mode) || offen.st_size == 0) continue;
+        if (::fstatat(ordner, name.c_str(), &jetzt, AT_SYMLINK_NOFOLLOW) != 0 || jetzt.st_ino != offen.st_ino) continue;
+        ::unlinkat(ordner, name.c_str(), 0);
+    }
+    ::closedir(eintraege);
+}
+
 // As many links in a row as Linux follows (its MAXSYMLINKS).
 constexpr int kHoechsteVerweise = 40;
+
+// Whether the system lets this process follow the link `verweis` that stands
+// in the folder `ordner`, as it decides for the shell's ">" (Linux's
+// fs.protected_symlinks, Debian's default): in a sticky folder open to all,
+// such as /tmp, only a link of the user's own or of the folder's owner. The
+// rule holds here whatever the setting, as the table is written through
+// the link's target, where the system would not look at the link again.
+bool darfFolgen(const struct stat& verweis, const struct stat& ordner) {
+    constexpr mode_t kGemeinsam = S_ISVTX | S_IWOTH;
+    if ((ordner.st_mode & kGemeinsam) != kGemeinsam) return true;
+    return verweis.st_uid == ::geteuid() || verweis.st_uid == ordner.st_uid;
+}
 
 std::string ordnerVon(const std::string& pfad) {
     const auto strich = pfad.rfind('/');
@@ -154,7 +213,7 @@ int oeffneOrdner(const std::string& neben) {
 
 class PosixEingabe final : public Eingabe {
 public:
-    PosixEingabe(int fd, Dateikennung kennung) : fd_(fd), kennung_(kennung) {}
+    PosixEingabe(int fd, const struct stat& info) : fd_(fd), kennung_(kennungAus(info)), stand_(standAus(info)) {}
     std::size_t lies(char* puffer, std::size_t max) override {
         for (;;) {
             const ssize_t n = ::read(fd_.get(), puffer, max);
@@ -170,18 +229,34 @@ public:
         }
     }
     Dateikennung kennung() const override { return kennung_; }
+    Dateistand stand() const override { return stand_; }
 
 private:
     Dateideskriptor fd_;
     Dateikennung kennung_;
+    Dateistand stand_;
 };
 
 class PosixVorhandene final : public VorhandeneDatei {
 public:
-    PosixVorhandene(int fd, bool ersetzbar) : fd_(fd), info_(statVon(fd)), ersetzbar_(ersetzbar) {}
+    PosixVorhandene(int fd, std::string pfad, bool ersetzbar)
+        : fd_(fd), pfad_(std::move(pfad)), info_(statVon(fd)), ersetzbar_(ersetzbar) {}
     void schreibe(const char* daten, std::size_t anzahl) override { schreibeAlles(fd_.get(), daten, anzahl); }
     void schliessen() override { fd_.schliessen(); }
     Dateikennung kennung() const override { return kennungAus(info_); }
+    Dateistand stand() const override { return standAus(info_); }
+    std::size_t liesAnfang(char* puffer, std::size_t max) override {
+        const Dateideskriptor lesen(::open(pfad_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        if (lesen.get() < 0 || statVon(lesen.get()).st_ino != info_.st_ino) return 0;
+        std::size_t gelesen = 0;
+        while (gelesen < max) {
+            const ssize_t n = ::pread(lesen.get(), puffer + gelesen, max - gelesen, static_cast<off_t>(gelesen));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            gelesen += static_cast<std::size_t>(n);
+        }
+        return gelesen;
+    }
     bool regulaer() const override { return S_ISREG(info_.st_mode); }
     bool ersetzbar() const override { return ersetzbar_; }
     void leeren() override {
@@ -193,6 +268,7 @@ public:
 
 private:
     Dateideskriptor fd_;
+    std::string pfad_;
     struct stat info_;
     bool ersetzbar_;
 };
@@ -246,14 +322,29 @@ public:
         const struct stat neu = statVon(fd_.get());
         // The owner first: a change of owner may clear the set-ID bits. Where
         // the process may not give the file away, the group may still go over.
-        if ((neu.st_uid != alt.st_uid || neu.st_gid != alt.st_gid) && ::fchown(fd_.get(), alt.st_uid, alt.st_gid) != 0) {
+        // Each is set only where it differs: a file system that keeps none
+        // (FAT) shows the new file as it showed the earlier one.
+        if ((neu.st_uid != alt.st_uid || neu.st_gid != alt.st_gid) && ::fchown(fd_.get(), alt.st_uid, alt.st_gid) != 0 &&
+            neu.st_gid != alt.st_gid) {
             [[maybe_unused]] const int gruppe = ::fchown(fd_.get(), static_cast<uid_t>(-1), alt.st_gid);
         }
-        if (::fchmod(fd_.get(), alt.st_mode & 07777) != 0) throw SchreibFehler(systemGrund(errno));
+        const mode_t rechte = alt.st_mode & 07777;
+        if ((statVon(fd_.get()).st_mode & 07777) != rechte && ::fchmod(fd_.get(), rechte) != 0 &&
+            !ohneRechteImDateisystem(errno)) {
+            throw SchreibFehler(systemGrund(errno));
+        }
         aclKopieren(static_cast<const PosixVorhandene&>(vorbild).fd(), fd_.get());
     }
 
-    void schliessen() override { fd_.schliessen(); }
+    // The data reaches the disk before the name does: renamed first, the
+    // new name could point at an empty or partial file after a power cut
+    // or a pulled stick (FAT keeps no order of its own).
+    void schliessen() override {
+        if (fd_.get() >= 0 && ::fdatasync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) {
+            throw SchreibFehler(systemGrund(errno));
+        }
+        fd_.schliessen();
+    }
 
     void ersetze(const std::string& ziel) override {
         SignaleZurueck zurueck;
@@ -262,6 +353,10 @@ public:
         }
         name_.clear();
         aufraeumen::vergessen();
+        // And the rename itself. The table is in place by now: a folder
+        // that cannot be synced (one the user may not read) changes nothing.
+        const Dateideskriptor ordner(::openat(ordner_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (ordner.get() >= 0) ::fsync(ordner.get());
     }
 
 private:
@@ -292,26 +387,29 @@ std::unique_ptr<Eingabe> SystemDateien::oeffneEingabe(const std::string& pfad) {
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) throw LeseFehler(systemGrund(errno));
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<PosixEingabe>(fd.freigeben(), kennungAus(info));
+    return std::make_unique<PosixEingabe>(fd.freigeben(), info);
 }
 
 std::string SystemDateien::ersetzungsziel(const std::string& pfad) {
     std::string ziel = pfad;
-    // A chain of links is followed as the system follows it, so far.
+    // A chain of links is followed as the system follows it, one link at a
+    // time, so that each is judged as the system would judge it; the
+    // folders on the way are left to the system, when the target is opened.
     for (int schritt = 0; schritt < kHoechsteVerweise; ++schritt) {
         struct stat info {};
         if (::lstat(ziel.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return ziel;
-        char echt[PATH_MAX];
-        if (::realpath(ziel.c_str(), echt) != nullptr) return echt;
-        if (errno != ENOENT) return pfad;  // a loop, a path too long: opening it will say so
-        // A dangling link: the table is made where it points.
+        struct stat ordner {};
+        if (::stat(ordnerVon(ziel).c_str(), &ordner) == 0 && !darfFolgen(info, ordner)) {
+            throw SchreibFehler(systemGrund(EACCES) + " (" + nameVon(ziel) +
+                                " ist ein Verweis eines anderen Benutzers in einem gemeinsamen Ordner)");
+        }
         std::vector<char> inhalt(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlink(ziel.c_str(), inhalt.data(), inhalt.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= inhalt.size()) return pfad;
+        if (n <= 0 || static_cast<std::size_t>(n) >= inhalt.size()) return pfad;  // opening it will say why
         const std::string wohin(inhalt.data(), static_cast<std::size_t>(n));
         ziel = wohin[0] == '/' ? wohin : ordnerVon(ziel) + "/" + wohin;
     }
-    return pfad;
+    return pfad;  // a loop: opening it will say so
 }
 
 std::unique_ptr<VorhandeneDatei> SystemDateien::oeffneVorhandene(const std::string& pfad) {
@@ -327,7 +425,7 @@ std::unique_ptr<VorhandeneDatei> SystemDateien::oeffneVorhandene(const std::stri
     const bool ersetzbar = ich == 0 || ::stat(ordnerVon(pfad).c_str(), &ordner) != 0 ||
                            (ordner.st_mode & S_ISVTX) == 0 || ordner.st_uid == ich ||
                            statVon(fd.get()).st_uid == ich;
-    return std::make_unique<PosixVorhandene>(fd.freigeben(), ersetzbar);
+    return std::make_unique<PosixVorhandene>(fd.freigeben(), pfad, ersetzbar);
 }
 
 std::optional<Dateikennung> SystemDateien::kennung(const std::string& pfad) {
@@ -353,12 +451,16 @@ std::unique_ptr<Zwischendatei> SystemDateien::erstelleUnbenannte(const std::stri
 std::unique_ptr<Zwischendatei> SystemDateien::erstelleBenannte(const std::string& neben, const std::string& name,
                                                              bool privat) {
     Dateideskriptor ordner(oeffneOrdner(neben));
+    resteEntfernen(ordner.get());
     SignaleZurueck zurueck;
     const int fd = ::openat(ordner.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privat ? 0600 : 0666);
     if (fd < 0) {
         if (errno == EEXIST) return nullptr;
         erstellenFehlgeschlagen(errno);
     }
+    // Held as long as the file is written: whoever finds it unlocked (and
+    // not empty) knows its writer is gone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     return std::make_unique<PosixZwischendatei>(ordner.freigeben(), fd, name);
 }
 

@@ -73,6 +73,15 @@ Dateikennung kennungVon(HANDLE h) {
     return {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+Dateistand standVon(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info)) return {};
+    const auto zeit = (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                      info.ftLastWriteTime.dwLowDateTime;
+    return {(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+            static_cast<std::int64_t>(zeit) * 100};  // 100-ns steps
+}
+
 void schreibeAlles(HANDLE h, const char* daten, std::size_t anzahl) {
     while (anzahl > 0) {
         DWORD geschrieben = 0;
@@ -115,6 +124,7 @@ public:
         return gelesen;
     }
     Dateikennung kennung() const override { return kennung_; }
+    Dateistand stand() const override { return standVon(h_.get()); }
 
 private:
     Handle h_;
@@ -129,6 +139,14 @@ public:
         if (h_.gueltig() && !h_.schliessen()) throw SchreibFehler(systemGrund(GetLastError()));
     }
     Dateikennung kennung() const override { return kennungVon(h_.get()); }
+    Dateistand stand() const override { return standVon(h_.get()); }
+    std::size_t liesAnfang(char* puffer, std::size_t max) override {
+        const Handle lesen(ReOpenFile(h_.get(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0));
+        if (!lesen.gueltig()) return 0;
+        DWORD gelesen = 0;
+        const DWORD anzahl = static_cast<DWORD>(std::min<std::size_t>(max, kHoechstensJeAufruf));
+        return ReadFile(lesen.get(), puffer, anzahl, &gelesen, nullptr) ? gelesen : 0;
+    }
     bool regulaer() const override { return GetFileType(h_.get()) == FILE_TYPE_DISK; }
     bool ersetzbar() const override { return true; }
     void leeren() override {

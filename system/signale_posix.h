@@ -1,20 +1,32 @@
-// Holds SIGINT, SIGTERM and SIGHUP back for a while: where a file and what
-// removes it again at such a signal must come and go together, the signal
-// waits, and ends the program as it would have once they are in step.
+// The signals that end the program from outside, and holding them back for
+// a while: where a file and what removes it again at such a signal must
+// come and go together, the signal waits, and ends the program as it would
+// have once they are in step.
 #pragma once
 
 #include <csignal>
 
 namespace cdb2xls {
 
+// Every signal whose default action ends the process and that comes from
+// outside: SIGINT, SIGTERM, SIGHUP, but also SIGQUIT, SIGUSR1, SIGALRM,
+// SIGXCPU, the real-time signals, ... (a fault the program raises itself,
+// such as SIGSEGV, is left to its default and to the sanitizers).
+inline sigset_t endendeSignale() {
+    sigset_t signale;
+    sigemptyset(&signale);
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                             SIGXCPU, SIGXFSZ, SIGPIPE, SIGIO, SIGPWR, SIGSTKFLT}) {
+        sigaddset(&signale, signal);
+    }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&signale, signal);
+    return signale;
+}
+
 class SignaleZurueck {
 public:
-    static constexpr int kSignale[] = {SIGINT, SIGTERM, SIGHUP};
-
     SignaleZurueck() {
-        sigset_t signale;
-        sigemptyset(&signale);
-        for (const int signal : kSignale) sigaddset(&signale, signal);
+        const sigset_t signale = endendeSignale();
         ::sigprocmask(SIG_BLOCK, &signale, &bisher_);
     }
     ~SignaleZurueck() { ::sigprocmask(SIG_SETMASK, &bisher_, nullptr); }

@@ -107,6 +107,63 @@ TEST_F(ErsetzungTest, NieUeberDieEingabe) {
     EXPECT_EQ(dateien.dateien.count("spaeter.xls"), 0u);
 }
 
+// A FUSE mount of the input's folder (bindfs) shows the input under another
+// device and inode: its size, last change and first bytes still tell it.
+struct Einhaengefall {
+    const char* name;
+    std::string inhalt;  // of the file on the other device
+    std::int64_t geaendert;
+    bool istEingabe;
+};
+void PrintTo(const Einhaengefall& fall, std::ostream* aus) { *aus << fall.name; }
+
+class EinhaengungTest : public testing::TestWithParam<Einhaengefall> {};
+
+TEST_P(EinhaengungTest, DieEingabeAufEinemAnderenGeraet) {
+    const Einhaengefall& fall = GetParam();
+    SpeicherDateien dateien;
+    dateien.dateien["CDs.cdb"] = kEingabe;
+    dateien.geaendert["CDs.cdb"] = 1700000000123456789;
+    dateien.dateien["m/liste.xls"] = fall.inhalt;
+    dateien.geaendert["m/liste.xls"] = fall.geaendert;
+    dateien.andererDatentraeger.insert("m/liste.xls");
+    Gemerkt meldung;
+    umwandeln(dateien, meldung, "CDs.cdb", "m/liste");
+    if (fall.istEingabe) {
+        EXPECT_EQ(meldung.text, "Ausgabe-Datei wäre die cdb-Datei selbst:\r\rm/liste.xls");
+        EXPECT_EQ(dateien.dateien["m/liste.xls"], fall.inhalt);
+    } else {
+        EXPECT_EQ(meldung.text, "");
+        EXPECT_EQ(dateien.dateien["m/liste.xls"], "neu\r");
+    }
+    EXPECT_EQ(dateien.dateien["CDs.cdb"], kEingabe);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, EinhaengungTest,
+    testing::Values(Einhaengefall{"alles_gleich", kEingabe, 1700000000123456789, true},
+                    Einhaengefall{"andere_zeit", kEingabe, 1700000000123456788, false},
+                    Einhaengefall{"andere_bytes", std::string(kEingabe).replace(8, 3, "alt"), 1700000000123456789, false},
+                    Einhaengefall{"andere_groesse", kEingabe + "\r\n", 1700000000123456789, false}),
+    [](const testing::TestParamInfo<Einhaengefall>& info) { return std::string(info.param.name); });
+
+// Written in place, a table is emptied only when the first bytes of the new
+// one come: a run that fails before leaves it as it was.
+TEST_F(ErsetzungTest, AnIhremPlatzErstGeleertWennDieTabelleKommt) {
+    for (const bool ersetzbar : {true, false}) {
+        SCOPED_TRACE(ersetzbar ? "Ordner ohne neue Dateien" : "klebriger Ordner");
+        dateien.ordnerVerweigert = ersetzbar;
+        if (!ersetzbar) dateien.nichtErsetzbar.insert("CDs.cdb.xls");
+        dateien.dateien["CDs.cdb.xls"] = "eine frühere Tabelle";
+        dateien.leseFehlerNach = 0;
+        EXPECT_EQ(lauf(), "cdb-Datei nicht lesbar:\r\rCDs.cdb\r\rEingabe/Ausgabefehler");
+        EXPECT_EQ(dateien.dateien["CDs.cdb.xls"], "eine frühere Tabelle");
+        dateien.leseFehlerNach = SpeicherDateien::kNie;
+        EXPECT_EQ(lauf(), "");
+        EXPECT_EQ(dateien.dateien["CDs.cdb.xls"], "neu\r");
+    }
+}
+
 struct Namensfall {
     const char* name;
     bool unbenannt;  // the platform has files without a name
@@ -148,9 +205,18 @@ TEST(Zwischenname, KurzGleichLangUndVerschieden) {
         const std::string name = zwischenname(z);
         EXPECT_EQ(name.size(), 21u) << name;
         EXPECT_EQ(name.find_first_of("/\\:*?\"<>| "), std::string::npos) << name;
+        EXPECT_TRUE(istZwischenname(name)) << name;
         namen.insert(name);
     }
     EXPECT_EQ(namen.size(), 6u);
+}
+
+// Only names of that form are taken for a leftover of ours.
+TEST(Zwischenname, FremdeNamen) {
+    for (const char* name : {".cdb2xls-abcdefgh.tm", ".cdb2xls-abcdefghi.tmp", ".cdb2xls-abcdefgw.tmp",
+                             "cdb2xls-abcdefgh.tmp", ".cdb2xls-ABCDEFGH.tmp", ".cdb2xls-abcdefgh.tmp~", ""}) {
+        EXPECT_FALSE(istZwischenname(name)) << name;
+    }
 }
 
 TEST(Lauf, MeldetOhneListe) {

@@ -97,7 +97,9 @@ TEST(Lesen, LiestEineStreckeNochEinmal) {
 TEST(Schreiben, SchreibtGenauDieBytes) {
     SpeicherDateien dateien;
     Form1 form(dateien, 2);  // a tiny buffer: pieces go through both paths
-    form.AusgabeNr = std::make_unique<Schreiber>(ausgabeErstellen(dateien, "out", Dateikennung{}), 2);
+    dateien.dateien["in"] = "";
+    const auto eingabe = dateien.oeffneEingabe("in");
+    form.AusgabeNr = std::make_unique<Schreiber>(ausgabeErstellen(dateien, "out", *eingabe), 2);
     form.schreiben("\t");
     form.schreiben("Album");
     form.schreiben("");

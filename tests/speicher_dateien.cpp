@@ -12,8 +12,8 @@ std::string ordnerVon(const std::string& pfad) {
 
 class SpeicherEingabe final : public Eingabe {
 public:
-    SpeicherEingabe(const std::string& inhalt, Dateikennung kennung, SpeicherDateien& dateien)
-        : inhalt_(inhalt), kennung_(kennung), dateien_(dateien) {
+    SpeicherEingabe(const std::string& inhalt, Dateikennung kennung, Dateistand stand, SpeicherDateien& dateien)
+        : inhalt_(inhalt), kennung_(kennung), stand_(stand), dateien_(dateien) {
         ++dateien_.offeneEingaben;
     }
     ~SpeicherEingabe() override { --dateien_.offeneEingaben; }
@@ -31,11 +31,13 @@ public:
         return n;
     }
     Dateikennung kennung() const override { return kennung_; }
+    Dateistand stand() const override { return stand_; }
 
 private:
     std::string inhalt_;
     std::size_t stelle_ = 0;
     Dateikennung kennung_;
+    Dateistand stand_;
     SpeicherDateien& dateien_;
 };
 
@@ -67,6 +69,13 @@ public:
         if (regulaer() && geleert_) dateien_.dateien[pfad_] = inhalt_.text;
     }
     Dateikennung kennung() const override { return dateien_.kennungVon(pfad_); }
+    Dateistand stand() const override { return dateien_.standVon(pfad_); }
+    std::size_t liesAnfang(char* puffer, std::size_t max) override {
+        const std::string& text = dateien_.dateien[pfad_];
+        const std::size_t n = std::min(max, text.size());
+        std::copy_n(text.data(), n, puffer);
+        return n;
+    }
     bool regulaer() const override { return dateien_.geraete.count(pfad_) == 0; }
     bool ersetzbar() const override { return dateien_.nichtErsetzbar.count(pfad_) == 0; }
     void leeren() override {
@@ -135,7 +144,15 @@ std::string SpeicherDateien::aufgeloest(const std::string& pfad) const {
 }
 
 Dateikennung SpeicherDateien::kennungVon(const std::string& pfad) const {
-    return Dateikennung{1, std::hash<std::string>{}(aufgeloest(pfad))};
+    const std::string wohin = aufgeloest(pfad);
+    return Dateikennung{andererDatentraeger.count(wohin) != 0 ? 2u : 1u, std::hash<std::string>{}(wohin)};
+}
+
+Dateistand SpeicherDateien::standVon(const std::string& pfad) const {
+    const std::string wohin = aufgeloest(pfad);
+    const auto datei = dateien.find(wohin);
+    const auto zeit = geaendert.find(wohin);
+    return {datei == dateien.end() ? 0 : datei->second.size(), zeit == geaendert.end() ? 0 : zeit->second};
 }
 
 Dateiart SpeicherDateien::art(const std::string& pfad) {
@@ -148,7 +165,7 @@ Dateiart SpeicherDateien::art(const std::string& pfad) {
 std::unique_ptr<Eingabe> SpeicherDateien::oeffneEingabe(const std::string& pfad) {
     const auto datei = dateien.find(aufgeloest(pfad));
     if (datei == dateien.end()) throw LeseFehler("Datei oder Verzeichnis nicht gefunden");
-    return std::make_unique<SpeicherEingabe>(datei->second, kennungVon(pfad), *this);
+    return std::make_unique<SpeicherEingabe>(datei->second, kennungVon(pfad), standVon(pfad), *this);
 }
 
 std::string SpeicherDateien::ersetzungsziel(const std::string& pfad) {

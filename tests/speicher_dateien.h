@@ -33,6 +33,8 @@ public:
     std::size_t leseFehlerNach = kNie;             // a read past this many bytes fails
     std::size_t schreibFehlerNach = kNie;          // a write past this many bytes fails
     std::map<std::string, std::string> harteVerweise;  // path -> the path whose file it names too
+    std::set<std::string> andererDatentraeger;     // paths whose files lie on another device (a FUSE mount)
+    std::map<std::string, std::int64_t> geaendert; // path -> when its file was last changed, where set
     std::function<void()> beimSchliessen;          // runs when the file beside the target is closed
     int offeneEingaben = 0;                        // inputs not yet closed
     std::vector<std::string> zwischennamen;        // names given to files beside a target
@@ -51,6 +53,7 @@ public:
 
     // The identity of a path's file: the path it leads to.
     Dateikennung kennungVon(const std::string& pfad) const;
+    Dateistand standVon(const std::string& pfad) const;
 };
 
 }  // namespace cdb2xls::test

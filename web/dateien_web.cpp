@@ -47,6 +47,7 @@ public:
         return static_cast<std::size_t>(n);
     }
     Dateikennung kennung() const override { return {0, 1}; }
+    Dateistand stand() const override { return {}; }
 
 private:
     std::uint64_t stelle_ = 0;

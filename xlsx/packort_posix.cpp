@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace cdb2xls {
@@ -27,7 +28,10 @@ namespace {
 // it is left, however the run ends, even by SIGKILL. Otherwise a file in a
 // private folder that mkdtemp makes only when the workbook is packed, under
 // a name no one knew before, while the signals that end a run are held
-// back; a SIGKILL then may leave that folder.
+// back, until the workbook is read and the file closed and removed with its
+// folder (on a FUSE file system a file removed while open lives on as
+// .fuse_hidden*, and its folder with it); a SIGKILL then may leave that
+// folder.
 class PosixPackort final : public Packort {
 public:
     PosixPackort() {
@@ -57,6 +61,7 @@ public:
     ~PosixPackort() override {
         if (fd_ >= 0) ::close(fd_);
         wegraeumen();
+        zurueck_.reset();
     }
 
     const std::string& zwischenordner() const override { return ordner_; }
@@ -66,21 +71,14 @@ public:
             schreiben(name_);
             return;
         }
-        const SignaleZurueck zurueck;  // while the workbook file has a name
+        zurueck_.emplace();  // while the workbook file has a name
         std::string vorlage = ordner_ + "/cdb2xls-XXXXXX";
         if (::mkdtemp(vorlage.data()) == nullptr) fehler(errno);
         privat_ = vorlage;
         name_ = privat_ + "/mappe.xlsx";
-        try {
-            schreiben(name_);
-        } catch (...) {
-            wegraeumen();
-            throw;
-        }
+        schreiben(name_);
         fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
-        const int grund = errno;
-        wegraeumen();
-        if (fd_ < 0) throw SchreibFehler("Arbeitsmappe: " + systemGrund(grund));
+        if (fd_ < 0) throw SchreibFehler("Arbeitsmappe: " + systemGrund(errno));
     }
 
     std::uint64_t groesse() override {
@@ -113,6 +111,7 @@ private:
     int fd_ = -1;
     std::string name_;    // where the library writes the packed workbook
     std::string privat_;  // the private folder while it exists
+    std::optional<SignaleZurueck> zurueck_;  // while it does
 };
 
 }  // namespace
