@@ -161,11 +161,13 @@ void resteEntfernen(int ordner) {
     while (const dirent* eintrag = ::readdir(eintraege)) {
         const std::string name = eintrag->d_name;
         if (!istZwischenname(name)) continue;
-        const Dateideskriptor rest(::openat(ordner, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        Dateideskriptor rest(::openat(ordner, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (rest.get() < 0 || ::flock(rest.get(), LOCK_EX | LOCK_NB) != 0) continue;
         struct stat offen {}, jetzt {};
         if (::fstat(rest.get(), &offen) != 0 || !S_ISREG(offen.st_mode) || offen.st_size == 0) continue;
         if (::fstatat(ordner, name.c_str(), &jetzt, AT_SYMLINK_NOFOLLOW) != 0 || jetzt.st_ino != offen.st_ino) continue;
+        // Its writer is gone for good, so it may be closed first (FUSE).
+        ::close(rest.freigeben());
         ::unlinkat(ordner, name.c_str(), 0);
     }
     ::closedir(eintraege);
@@ -281,9 +283,12 @@ public:
     }
     PosixZwischendatei(const PosixZwischendatei&) = delete;
     PosixZwischendatei& operator=(const PosixZwischendatei&) = delete;
+    // Closed before it is removed: on a FUSE file system a file removed
+    // while open lives on as .fuse_hidden* until it is closed.
     ~PosixZwischendatei() override {
         if (name_.empty()) return;
         SignaleZurueck zurueck;
+        ::close(fd_.freigeben());
         ::unlinkat(ordner_.get(), name_.c_str(), 0);
         aufraeumen::vergessen();
     }

@@ -87,7 +87,7 @@ benutzer=root
 fuer_alle=$(erreichbar "$programm")
 if ich_bin_root; then
     benutzer="root cdb2xls-probe"
-    id cdb2xls-probe >/dev/null 2>&1 || useradd --system --no-create-home cdb2xls-probe
+    benutzer cdb2xls-probe
 fi
 for wer in $benutzer; do
     o=$(neuer_ordner)

@@ -56,6 +56,16 @@ erreichbar() {
     echo "$ordner/$(basename "$1")"
 }
 
+# benutzer NAME...: these unprivileged users exist (made as system users
+# when missing, as root; one script at a time, as tests run side by side).
+benutzer() {
+    local wer
+    for wer in "$@"; do
+        id "$wer" >/dev/null 2>&1 && continue
+        flock /run/cdb2xls-benutzer.lock useradd --system --no-create-home "$wer" 2>/dev/null || id "$wer" >/dev/null 2>&1
+    done
+}
+
 ergebnis() {
     echo "$bestanden passed, $fehlgeschlagen failed"
     [ "$fehlgeschlagen" -eq 0 ]

@@ -155,7 +155,7 @@ def main():
             for teil in ("cdb2xls", "cdb2xls-xlsx.so"):
                 shutil.copy2(os.path.join(os.path.dirname(programm), teil), programm_kopie)
             benutzer = "cdb2xls-probe"
-            subprocess.run(["sh", "-c", f"id {benutzer} >/dev/null 2>&1 || useradd --system --no-create-home {benutzer}"])
+            subprocess.run(["sh", "-c", f"id {benutzer} >/dev/null 2>&1 || flock /run/cdb2xls-benutzer.lock useradd --system --no-create-home {benutzer}"])
             arbeit = os.path.join(ordner, "arbeit")
             os.mkdir(arbeit)
             shutil.copy(gross, arbeit)
