@@ -58,4 +58,8 @@ private:
 
 std::unique_ptr<Packort> packortErstellen() { return std::make_unique<SeitenPackort>(); }
 
+// The page has no stderr of the user's: what the library prints goes to the
+// browser's console only.
+void ohneBibliotheksmeldungen(const std::function<void()>& tun) { tun(); }
+
 }  // namespace cdb2xls

@@ -27,6 +27,26 @@ constexpr std::size_t kZeilen = 1048576;  // the format's limits
 constexpr std::size_t kSpalten = 16384;
 constexpr char kBlattTeil[] = "xl/worksheets/sheet1.xml";
 
+// What went wrong in the library, in the program's words, with the system's
+// reason where there is one (the library's own text is English).
+std::string bibliotheksGrund(lxw_error fehler, int systemFehler) {
+    std::string grund;
+    switch (fehler) {
+        case LXW_ERROR_MEMORY_MALLOC_FAILED: grund = "Arbeitsmappe: zu wenig Speicher"; break;
+        case LXW_ERROR_CREATING_XLSX_FILE: grund = "Arbeitsmappe nicht anzulegen"; break;
+        case LXW_ERROR_CREATING_TMPFILE: grund = "Zwischendatei für die Arbeitsmappe nicht anzulegen"; break;
+        case LXW_ERROR_READING_TMPFILE: grund = "Zwischendatei der Arbeitsmappe nicht lesbar"; break;
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_PARAMETER_ERROR:
+        case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+        case LXW_ERROR_ZIP_INTERNAL_ERROR:
+        case LXW_ERROR_ZIP_FILE_ADD:
+        case LXW_ERROR_ZIP_CLOSE: grund = "Arbeitsmappe nicht zu packen"; break;
+        default: grund = "Arbeitsmappe: Fehler " + std::to_string(static_cast<int>(fehler)) + " in libxlsxwriter";
+    }
+    return systemFehler != 0 ? grund + ": " + std::strerror(systemFehler) : grund;
+}
+
 // A workbook that was not closed, as after a failed run: freed, nothing written.
 struct MappeFreigeben {
     void operator()(lxw_workbook* mappe) const { lxw_workbook_free(mappe); }
@@ -41,10 +61,16 @@ public:
         optionen.use_zip64 = LXW_TRUE;  // the workbook of a large list passes 4 GiB unpacked
         optionen.tmpdir = const_cast<char*>(ort_->zwischenordner().c_str());
         // The name the workbook is packed under is given when it is packed.
-        mappe_.reset(workbook_new_opt((ort_->zwischenordner() + "/cdb2xls.xlsx").c_str(), &optionen));
-        if (mappe_ != nullptr) blatt_ = workbook_add_worksheet(mappe_.get(), "Tabelle1");
+        int grund = 0;
+        ohneBibliotheksmeldungen([&] {
+            errno = 0;
+            mappe_.reset(workbook_new_opt((ort_->zwischenordner() + "/cdb2xls.xlsx").c_str(), &optionen));
+            if (mappe_ != nullptr) blatt_ = workbook_add_worksheet(mappe_.get(), "Tabelle1");
+            grund = errno;
+        });
         // The library says no more: its temporary file or memory failed.
         if (blatt_ == nullptr || blatt_->optimize_tmpfile == nullptr) {
+            if (grund != 0) ort_->fehler(grund);
             throw SchreibFehler("Arbeitsmappe nicht anzulegen (Zwischendatei in " + ort_->zwischenordner() +
                                 " oder Speicher)");
         }
@@ -87,8 +113,14 @@ public:
             mappe_->filename = static_cast<char*>(std::malloc(name.size() + 1));
             if (mappe_->filename == nullptr) throw SchreibFehler(std::strerror(ENOMEM));
             std::memcpy(mappe_->filename, name.c_str(), name.size() + 1);
-            const lxw_error fehler = workbook_close(mappe_.release());
-            if (fehler != LXW_NO_ERROR) throw SchreibFehler(std::string("Arbeitsmappe: ") + lxw_strerror(fehler));
+            lxw_error fehler = LXW_NO_ERROR;
+            int grund = 0;
+            ohneBibliotheksmeldungen([&] {
+                errno = 0;
+                fehler = workbook_close(mappe_.release());
+                grund = errno;
+            });
+            if (fehler != LXW_NO_ERROR) throw SchreibFehler(bibliotheksGrund(fehler, grund));
         });
         const auto lesen = [this](std::uint64_t stelle, char* puffer, std::size_t anzahl) {
             return ort_->lies(stelle, puffer, anzahl);
@@ -129,7 +161,7 @@ private:
         errno = 0;
         const lxw_error fehler = worksheet_write_string(blatt_, static_cast<lxw_row_t>(zeile_),
                                                         static_cast<lxw_col_t>(spalte_), text.c_str(), nullptr);
-        if (fehler != LXW_NO_ERROR) throw SchreibFehler(std::string("Arbeitsmappe: ") + lxw_strerror(fehler));
+        if (fehler != LXW_NO_ERROR) throw SchreibFehler(bibliotheksGrund(fehler, errno));
         // A new row writes the one before into the temporary file, which
         // the library does not check.
         if (std::ferror(blatt_->optimize_tmpfile)) zwischendateiFehler();

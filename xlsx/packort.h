@@ -40,4 +40,8 @@ public:
 // The platform's place. Throws SchreibFehler when it cannot serve.
 std::unique_ptr<Packort> packortErstellen();
 
+// Runs `tun` with what the library prints of its own ("[ERROR] …", in
+// English) kept off stderr: the run says what failed itself, in one line.
+void ohneBibliotheksmeldungen(const std::function<void()>& tun);
+
 }  // namespace cdb2xls

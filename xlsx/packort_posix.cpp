@@ -118,6 +118,33 @@ private:
 
 std::unique_ptr<Packort> packortErstellen() { return std::make_unique<PosixPackort>(); }
 
+// In glibc stderr is a variable that may be set: for a while it is a
+// stream that takes everything and keeps nothing. Unlike a descriptor on
+// /dev/null it needs no file, so it serves also when the files a process
+// may open are used up, one of the failures it is for.
+void ohneBibliotheksmeldungen(const std::function<void()>& tun) {
+    cookie_io_functions_t nichts{};
+    nichts.write = [](void*, const char*, std::size_t anzahl) -> ssize_t { return static_cast<ssize_t>(anzahl); };
+    std::FILE* schlucker = ::fopencookie(nullptr, "w", nichts);
+    std::FILE* bisher = stderr;
+    std::fflush(bisher);
+    if (schlucker != nullptr) stderr = schlucker;
+    const auto zurueck = [&] {
+        if (schlucker == nullptr) return;
+        const int fehler = errno;
+        stderr = bisher;
+        std::fclose(schlucker);
+        errno = fehler;
+    };
+    try {
+        tun();
+    } catch (...) {
+        zurueck();
+        throw;
+    }
+    zurueck();
+}
+
 }  // namespace cdb2xls
 
 // The library's temporary files (the rows, each part while it is packed),

@@ -8,9 +8,12 @@
 
 #include "system/text_win32.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <random>
 #include <string>
@@ -112,5 +115,28 @@ private:
 }  // namespace
 
 std::unique_ptr<Packort> packortErstellen() { return std::make_unique<Win32Packort>(); }
+
+void ohneBibliotheksmeldungen(const std::function<void()>& tun) {
+    std::fflush(stderr);
+    const int stderrFd = _dup(2);
+    const int nichts = _open("NUL", _O_WRONLY);
+    if (stderrFd >= 0 && nichts >= 0) _dup2(nichts, 2);
+    if (nichts >= 0) _close(nichts);
+    const auto zurueck = [stderrFd] {
+        if (stderrFd < 0) return;
+        std::fflush(stderr);
+        const int fehler = errno;
+        _dup2(stderrFd, 2);
+        _close(stderrFd);
+        errno = fehler;
+    };
+    try {
+        tun();
+    } catch (...) {
+        zurueck();
+        throw;
+    }
+    zurueck();
+}
 
 }  // namespace cdb2xls

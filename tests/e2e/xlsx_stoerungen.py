@@ -7,7 +7,9 @@ and runs killed by SIGKILL at any moment. Each time the run either writes a
 whole workbook or fails with a notice, exit status 1, and leaves an earlier
 workbook as it was and nothing in $TMPDIR.
 
-Usage: xlsx_stoerungen.py PROGRAMM CDB_ERZEUGEN"""
+Usage: xlsx_stoerungen.py PROGRAMM CDB_ERZEUGEN [PROGRAMM_OHNE_SANITIZER]
+(the last for the runs with too few files: the sanitizers need files of
+their own to check what they check)"""
 
 import ctypes
 import os
@@ -59,6 +61,7 @@ def liste(pfad, fuellung, cds):
 
 def main():
     programm, erzeugen = (os.path.abspath(a) for a in sys.argv[1:3])
+    schlicht = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[3] else None
     with tempfile.TemporaryDirectory(prefix="cdb2xls-xlsx-stoerungen.") as ordner:
         os.chmod(ordner, 0o755)
         zwischen = os.path.join(ordner, "tmp")
@@ -66,12 +69,14 @@ def main():
         os.chmod(zwischen, 0o1777)
         umgebung = {**os.environ, "TMPDIR": zwischen, "LC_ALL": "C"}
 
-        def lauf(*argumente, grenze=None, env=None, vorher=None):
-            """Runs the program; `grenze`: a file-size limit in bytes."""
+        def lauf(*argumente, grenze=None, env=None, vorher=None, dateien=None, mit=None):
+            """Runs the program; `grenze`: a file-size limit in bytes, `dateien`: how many files it may open."""
             def begrenzen():
                 if grenze is not None:
                     resource.setrlimit(resource.RLIMIT_FSIZE, (grenze, grenze))
-            return subprocess.run([*(vorher or []), programm, *argumente], capture_output=True,
+                if dateien is not None:
+                    resource.setrlimit(resource.RLIMIT_NOFILE, (dateien, dateien))
+            return subprocess.run([*(vorher or []), mit or programm, *argumente], capture_output=True,
                                   env=env or umgebung, preexec_fn=begrenzen, cwd=ordner)
 
         def frueher(name):
@@ -93,6 +98,9 @@ def main():
             pruefe(antwort.returncode == 1 and
                    meldung.startswith(f"cdb2xls: Ausgabe-Datei nicht schreibbar: {ziel}: ") and grund in meldung,
                    f"{name}: Hinweis, Status 1", f"{antwort.returncode} {meldung!r}")
+            # Our notice alone, in German: nothing the library says of its own.
+            pruefe(meldung.count("\n") == 1 and "[ERROR]" not in meldung and "Usually" not in meldung,
+                   f"{name}: nur unser Hinweis", repr(meldung))
             pruefe(unveraendert(ziel), f"{name}: frühere Arbeitsmappe unverändert")
 
         gross = os.path.join(ordner, "gross.cdb")
@@ -125,6 +133,25 @@ def main():
         antwort = lauf("--xlsx", "mitte.cdb", "packen", grenze=grenze + 4096)
         pruefe(antwort.returncode == 0 and lesbar(os.path.join(ordner, "packen.xlsx")) == 20001,
                "knapp über der Grenze: ganze Arbeitsmappe", antwort.stderr.decode())
+
+        # Too few files that the run may open, at each step of the way, also
+        # inside the library while it packs: each failure is our notice
+        # alone, and the earlier workbook stays.
+        aus_der_bibliothek = not schlicht
+        if not schlicht:
+            print("übersprungen: zu wenige Dateien (kein Programm ohne Sanitizer angegeben)")
+        with open(os.path.join(ordner, "klein.cdb"), "wb") as datei:
+            datei.write(b"<LIST>\r\nA=eins\r\n$\r\nA=zwei\r\n$\r\n\r\n")
+        for anzahl in range(4, 64) if schlicht else ():
+            frueher("dateien.xlsx")
+            antwort = lauf("--xlsx", "klein.cdb", "dateien", dateien=anzahl, mit=schlicht)
+            if antwort.returncode == 0:
+                pruefe(lesbar(os.path.join(ordner, "dateien.xlsx")) == 2, f"{anzahl} Dateien: ganze Arbeitsmappe")
+                break
+            abgelehnt(f"höchstens {anzahl} offene Dateien", antwort, "dateien.xlsx", "Too many open files")
+            aus_der_bibliothek |= "Zwischendatei für die Arbeitsmappe nicht anzulegen" in antwort.stderr.decode()
+            tmpdir_leer(f"höchstens {anzahl} offene Dateien")
+        pruefe(aus_der_bibliothek, "zu wenige Dateien: auch beim Packen in der Bibliothek")
 
         # $TMPDIR on a small file system that fills up (root: a tmpfs of its own).
         if ist_root() and shutil.which("unshare") and subprocess.run(["unshare", "-m", "true"]).returncode == 0:
