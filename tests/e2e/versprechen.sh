@@ -216,7 +216,8 @@ if [ -n "${fremd_ort[vfat]:-}" ] && command -v strace >/dev/null; then
     done
     # A run held still with its whole table beside the target: a second run
     # in that folder leaves its file alone, and it goes on to the end.
-    (cd "$ort" && exec strace -qq -o /dev/null -e trace=fdatasync -e inject=fdatasync:signal=SIGSTOP "$fuer_alle" CDs.cdb erste) &
+    (cd "$ort" && ASAN_OPTIONS=detect_leaks=0 exec strace -qq -o /dev/null -e trace=fdatasync -e inject=fdatasync:signal=SIGSTOP \
+        "$fuer_alle" CDs.cdb erste) &
     strace_pid=$!
     angehalten=""
     for _ in $(seq 600); do
