@@ -77,18 +77,6 @@ int falscherAufruf() {
     return kStatusAufruf;
 }
 
-bool endetAufCdb(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string ende = name.substr(name.size() - 4);
-    for (char& c : ende) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return ende == ".cdb";
-}
-
-bool istVorhandeneDatei(const std::string& pfad) {
-    struct stat info {};
-    return ::stat(pfad.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // Notices on stderr, and with --desktop as message boxes too.
 class Befehlszeilenmeldung final : public cdb2xls::Meldestelle {
 public:
@@ -150,14 +138,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: zusätzlicher Operand „%s“\n", kProgramm, dateinamen[2].c_str());
         return falscherAufruf();
     }
-    // "cdb2xls *.cdb" with two cdb files would write the first one's table
-    // over the second one's.
-    if (dateinamen.size() == 2 && endetAufCdb(dateinamen[1]) && istVorhandeneDatei(dateinamen[1])) {
-        std::fprintf(stderr,
-                     "%s: „%s“ ist eine cdb-Datei, kein Ausgabename; jede cdb-Datei wird für sich umgewandelt "
-                     "(%s DATEI.cdb)\n",
-                     kProgramm, dateinamen[1].c_str(), kProgramm);
-        return falscherAufruf();
+    cdb2xls::SystemDateien dateien;
+    if (dateinamen.size() == 2) {
+        if (const auto falsch = cdb2xls::ausgabeIstCdbDatei(dateien, dateinamen[1])) {
+            std::fprintf(stderr, "%s\n", falsch->zeile().c_str());
+            return falscherAufruf();
+        }
     }
 
     // What the workbook could not hold is said on stderr; the run goes on.
@@ -174,7 +160,6 @@ int main(int argc, char** argv) {
         }
     }
 
-    cdb2xls::SystemDateien dateien;
     if (dateinamen.empty()) {
         const auto umwandlung = [&dateien, &format](const std::string& pfad, cdb2xls::Meldestelle& fenster) {
             return cdb2xls::umwandeln(dateien, fenster, pfad, {}, format.get()).exitStatus();

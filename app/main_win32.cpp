@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,11 +31,14 @@ std::wstring argumenttext(const wchar_t* befehlszeile) {
     return p;
 }
 
+constexpr int kStatusAufruf = 2;  // a wrong call, as on Linux
+constexpr std::wstring_view kXlsxOptionen[] = {L"--xlsx", L"/xlsx"};
+
 // "--xlsx" or "/xlsx" as the first argument: a workbook instead of the
 // table. Taken off the argument text, whose rest goes through the scan as
 // ever; only a file literally named so cannot be converted by that name.
 bool xlsxVorn(std::wstring& argumente) {
-    for (const std::wstring_view option : {L"--xlsx", L"/xlsx"}) {
+    for (const std::wstring_view option : kXlsxOptionen) {
         if (argumente.compare(0, option.size(), option) == 0 &&
             (argumente.size() == option.size() || argumente[option.size()] == L' ')) {
             argumente.erase(0, option.size());
@@ -42,6 +46,22 @@ bool xlsxVorn(std::wstring& argumente) {
         }
     }
     return false;
+}
+
+// An output name that is one of the options (given after the file, where
+// only the front is read for them), or an existing cdb file (Explorer's
+// "Senden an" with two files selected): refused before anything is written.
+std::optional<cdb2xls::Hinweis> falscherAusgabename(cdb2xls::Dateien& dateien, const cdb2xls::Form1& befehlszeile) {
+    const std::string& ausgabe = befehlszeile.Ausgabedatei;
+    if (ausgabe == befehlszeile.Eingabedatei) return std::nullopt;  // none given
+    for (const std::wstring_view option : kXlsxOptionen) {
+        if (cdb2xls::win32::breit(ausgabe) == option) {
+            return cdb2xls::Hinweis{cdb2xls::kHinweisTitel,
+                                    "„" + ausgabe + "“ ist eine Option, kein Ausgabename; sie steht vor der cdb-Datei:",
+                                    "cdb2xls.exe --xlsx [Eingabe-.cdb-Datei] [Ausgabe-Datei]", {}};
+        }
+    }
+    return cdb2xls::ausgabeIstCdbDatei(dateien, ausgabe);
 }
 
 int fensterZeigen(HINSTANCE instanz, cdb2xls::Dateien& dateien, int anzeigen, cdb2xls::Tabellenformat* format) {
@@ -70,7 +90,7 @@ int WINAPI wWinMain(HINSTANCE instanz, HINSTANCE, PWSTR, int anzeigen) {
         format = cdb2xls::arbeitsmappenFormat(&cdb2xls::win32::Win32Meldung::warnung, grund);
         if (!format) {
             cdb2xls::win32::Win32Meldung meldung(nullptr);
-            meldung.melden({"Häää?", "--xlsx ist nicht verfügbar:", grund, ""});
+            meldung.melden({cdb2xls::kHinweisTitel, "--xlsx ist nicht verfügbar:", grund, ""});
             return 1;
         }
     }
@@ -79,6 +99,10 @@ int WINAPI wWinMain(HINSTANCE instanz, HINSTANCE, PWSTR, int anzeigen) {
         return fensterZeigen(instanz, dateien, anzeigen, format.get());
     }
     cdb2xls::win32::Win32Meldung meldung(nullptr);
+    if (const auto falsch = falscherAusgabename(dateien, befehlszeile)) {
+        meldung.melden(*falsch);
+        return kStatusAufruf;
+    }
     return cdb2xls::umwandeln(dateien, meldung, befehlszeile.Eingabedatei, befehlszeile.Ausgabedatei, format.get())
         .exitStatus();
 }

@@ -9,7 +9,8 @@ std::string Hinweis::text() const {
 }
 
 std::string Hinweis::zeile() const {
-    std::string z = std::string(kProgramm) + ": " + Meldung + " " + Pfad;
+    std::string z = std::string(kProgramm) + ": " + Meldung;
+    if (!Pfad.empty()) z += " " + Pfad;
     if (!Grund.empty()) z += ": " + Grund;
     return z;
 }

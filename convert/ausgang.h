@@ -11,19 +11,22 @@ namespace cdb2xls {
 
 // The program's name, as every line it writes on stderr begins.
 inline constexpr char kProgramm[] = "cdb2xls";
+// The title of every notice.
+inline constexpr char kHinweisTitel[] = "Häää?";
 
 // A message for the user: a box with the stop icon in the window, a line on
 // the command line.
 struct Hinweis {
     std::string Titel;    // "Häää?"
     std::string Meldung;  // e.g. "cdb-Datei nicht gefunden:"
-    std::string Pfad;     // the file it is about
+    std::string Pfad;     // the file it is about, may be empty where Meldung names it
     std::string Grund;    // the system's reason, may be empty
 
     // The paragraphs of the message box: Meldung, Pfad (and Grund). Inline:
     // the window module lays out its box with it and holds no core.
     std::vector<std::string> absaetze() const {
-        std::vector<std::string> a{Meldung, Pfad};
+        std::vector<std::string> a{Meldung};
+        if (!Pfad.empty()) a.push_back(Pfad);
         if (!Grund.empty()) a.push_back(Grund);
         return a;
     }

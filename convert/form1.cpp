@@ -30,7 +30,6 @@ constexpr std::array<unsigned char, 256> artenTabelle() {
     return arten;
 }
 constexpr std::array<unsigned char, 256> kArten = artenTabelle();
-constexpr std::string_view kTitel = "Häää?";  // of every notice
 
 // Why a path that is there is still no cdb file; empty for one that is not there.
 std::string keineDatei(Dateiart art) {
@@ -58,7 +57,7 @@ Ausgang Form1::hinweis(std::string meldung, std::string pfad, std::string grund)
     EingabeNr.reset();
     AusgabeNr.reset();  // discards an output that was not finished
     Ausgang a;
-    a.hinweis = Hinweis{std::string(kTitel), std::move(meldung), std::move(pfad), std::move(grund)};
+    a.hinweis = Hinweis{kHinweisTitel, std::move(meldung), std::move(pfad), std::move(grund)};
     return a;
 }
 

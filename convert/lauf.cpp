@@ -2,12 +2,25 @@
 
 #include "form1.h"
 
+#include <string_view>
 #include <utility>
 
 namespace cdb2xls {
 
 std::string ausgabeName(const std::string& eingabe, const std::string& ausgabe) {
     return ausgabe.empty() ? eingabe : ausgabe;
+}
+
+std::optional<Hinweis> ausgabeIstCdbDatei(Dateien& dateien, const std::string& ausgabe) {
+    constexpr std::string_view kEndung = ".cdb";
+    if (ausgabe.size() < kEndung.size()) return std::nullopt;
+    std::string endung = ausgabe.substr(ausgabe.size() - kEndung.size());
+    for (char& c : endung) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (endung != kEndung || dateien.art(ausgabe) != Dateiart::Datei) return std::nullopt;
+    return Hinweis{kHinweisTitel,
+                   "„" + ausgabe + "“ ist eine cdb-Datei, kein Ausgabename; jede cdb-Datei wird für sich umgewandelt (" +
+                       kProgramm + " DATEI.cdb)",
+                   {}, {}};
 }
 
 Ausgang umwandeln(Dateien& dateien, Meldestelle& meldestelle, std::string eingabe, std::string ausgabe,

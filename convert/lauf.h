@@ -6,6 +6,7 @@
 #include "dateien.h"
 #include "format.h"
 
+#include <optional>
 #include <string>
 
 namespace cdb2xls {
@@ -25,6 +26,12 @@ public:
 // input's own name, so that the table lands beside the input and is named
 // after it ("CDs.cdb" gives "CDs.cdb.xls").
 std::string ausgabeName(const std::string& eingabe, const std::string& ausgabe);
+
+// A second file name that is an existing cdb file is no output name: a
+// shell's "cdb2xls *.cdb", or Explorer's "Senden an" with two files, would
+// write the first one's table in place of the second one's. The notice for
+// such a call (a wrong call: exit status 2), or nothing.
+std::optional<Hinweis> ausgabeIstCdbDatei(Dateien& dateien, const std::string& ausgabe);
 
 // Converts the list section of `eingabe` into the table
 // ausgabeName(eingabe, ausgabe) + ".xls" (or, with a `format`, + its ending,

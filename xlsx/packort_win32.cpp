@@ -4,6 +4,8 @@
 // Windows deletes them when they are closed, also when the process is ended
 // from outside. It packs the workbook into a named file there, which is
 // opened for deletion the moment the library has closed it, then read back.
+// That file is named after the run's process, so that one left by a run
+// ended while the library packed (TerminateProcess) goes with the next run.
 #include "xlsx/packort.h"
 
 #include "system/text_win32.h"
@@ -14,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cwchar>
 #include <chrono>
 #include <random>
 #include <string>
@@ -55,9 +58,15 @@ public:
         if (!breiter.empty() && breiter.back() == L'\\') breiter.pop_back();
         bezeichnung_ = "Ordner für Zwischendateien " + schmal(breiter);
         ordner_ = ansiPfad(breiter);
+        resteEntfernen(breiter);
         std::mt19937_64 zufall(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                                GetCurrentProcessId());
-        name_ = breiter + L"\\cdb2xls-" + std::to_wstring(zufall() % 100000000000ULL) + L".xlsx";
+        const std::wstring dateiname = std::wstring(kVorsilbe) + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                       std::to_wstring(zufall() % 100000000000ULL) + L".xlsx";
+        name_ = breiter + L"\\" + dateiname;
+        // The library opens it with the ANSI fopen(): the folder as it can
+        // take it, the name ASCII.
+        ansiName_ = ordner_ + "\\" + schmal(dateiname);
     }
     Win32Packort(const Win32Packort&) = delete;
     Win32Packort& operator=(const Win32Packort&) = delete;
@@ -71,7 +80,7 @@ public:
 
     void packen(const std::function<void(const std::string& name)>& schreiben) override {
         try {
-            schreiben(schmal(name_));
+            schreiben(ansiName_);
         } catch (...) {
             DeleteFileW(name_.c_str());
             throw;
@@ -106,7 +115,33 @@ public:
     }
 
 private:
+    static constexpr wchar_t kVorsilbe[] = L"cdb2xls-";
+
+    // Workbooks left in `ordner` by runs whose process is gone.
+    static void resteEntfernen(const std::wstring& ordner) {
+        WIN32_FIND_DATAW fund{};
+        const HANDLE suche = FindFirstFileW((ordner + L"\\" + kVorsilbe + L"*-*.xlsx").c_str(), &fund);
+        if (suche == INVALID_HANDLE_VALUE) return;
+        do {
+            const wchar_t* zahl = fund.cFileName + std::char_traits<wchar_t>::length(kVorsilbe);
+            wchar_t* ende = nullptr;
+            const unsigned long prozess = std::wcstoul(zahl, &ende, 10);
+            if (ende == zahl || *ende != L'-' || prozess == GetCurrentProcessId()) continue;
+            const HANDLE laeuft = OpenProcess(SYNCHRONIZE, FALSE, prozess);
+            if (laeuft != nullptr) {
+                const bool beendet = WaitForSingleObject(laeuft, 0) == WAIT_OBJECT_0;
+                CloseHandle(laeuft);
+                if (!beendet) continue;
+            } else if (GetLastError() != ERROR_INVALID_PARAMETER) {
+                continue;  // there, but not ours to look at
+            }
+            DeleteFileW((ordner + L"\\" + fund.cFileName).c_str());
+        } while (FindNextFileW(suche, &fund));
+        FindClose(suche);
+    }
+
     std::string ordner_;       // ANSI, for the library
+    std::string ansiName_;     // the packed workbook, for the library
     std::string bezeichnung_;  // UTF-8, for messages
     std::wstring name_;        // the packed workbook
     HANDLE datei_ = INVALID_HANDLE_VALUE;

@@ -4,7 +4,10 @@
 # was made, in docProps/core.xml), the same warnings on standard error, the
 # Windows habit /xlsx, a file named --xlsx given in quotes, too many rows
 # (a notice, the earlier workbook kept), and nothing left in the temporary
-# folder, also after a run killed while it writes the rows.
+# folder, also after a run killed while it writes the rows; a user whose
+# temporary folder has characters outside ASCII, and outside the ANSI code
+# page; a run killed while it packs, whose leftover the next run removes;
+# an option or a second cdb file where the output name goes.
 # Usage: xlsx.sh CDB2XLS.EXE LINUX-CDB2XLS FIXTURES-ORDNER   (prefix: $CDB2XLS_WINEPREFIX)
 set -u
 hier=$(cd "$(dirname "$0")" && pwd)
@@ -49,6 +52,43 @@ cp beispiel.cdb -- --xlsx
 wine_lauf "$(WINEPREFIX=$CDB2XLS_WINEPREFIX WINEDEBUG=-all winepath -w "$o/--xlsx" 2>/dev/null)" 2>fehler
 erwarte "eine Datei namens --xlsx, mit ihrem Pfad" "$?:$(ls -- --xlsx.xls 2>/dev/null)" "0:--xlsx.xls"
 
+# A temporary folder with an umlaut (C:\Users\Jürgen\…), and one with
+# characters no ANSI code page of the west has: the workbook all the same.
+# Wine takes the user's TEMP from the registry, as Windows does.
+temp_setzen() {  # temp_setzen WERT: TEMP and TMP of the prefix's user
+    local v
+    for v in TEMP TMP; do
+        bash "$hier/wine.sh" reg add 'HKCU\Environment' /v $v /t REG_EXPAND_SZ /d "$1" /f >/dev/null 2>&1
+    done
+    WINEPREFIX=$CDB2XLS_WINEPREFIX wineserver -w
+}
+for name in Jürgen Жора; do
+    mkdir -p "$temp/$name"
+    rm -f beispiel.cdb.xlsx
+    temp_setzen "%USERPROFILE%\\Temp\\$name"
+    wine_lauf --xlsx beispiel.cdb 2>fehler
+    erwarte "Ordner für Zwischendateien mit „$name“" "$?:$(tr -d '\r' <fehler):$(teile beispiel.cdb.xlsx)" \
+        "0::$(teile linux/beispiel.cdb.xlsx)"
+    erwarte "Ordner für Zwischendateien mit „$name“: nichts übrig" "$(ls -A "$temp/$name")" ""
+    temp_setzen '%USERPROFILE%\Temp'
+    rmdir "$temp/$name"
+done
+
+# Where the output name goes, an option or a second cdb file (Explorer's
+# "Senden an" with two files) is refused before anything is written.
+cp beispiel.cdb zweite.cdb
+printf 'vorher' > zweite.cdb.xls
+wine_lauf beispiel.cdb zweite.cdb 2>fehler
+erwarte "zwei cdb-Dateien: abgelehnt" "$?:$(tr -d '\r' <fehler)" \
+    "2:cdb2xls: „zweite.cdb“ ist eine cdb-Datei, kein Ausgabename; jede cdb-Datei wird für sich umgewandelt (cdb2xls DATEI.cdb)"
+erwarte "zwei cdb-Dateien: nichts geschrieben" "$(cat zweite.cdb.xls):$(ls zweite.cdb.cdb.xls 2>/dev/null)" "vorher:"
+rm -f -- --xlsx.xls
+for option in --xlsx /xlsx; do
+    wine_lauf beispiel.cdb $option 2>fehler
+    erwarte "Option $option hinter der Datei: abgelehnt" "$?:$(tr -d '\r' <fehler):$(ls -- ./*xlsx.xls /xlsx.xls 2>/dev/null)" \
+        "2:cdb2xls: „$option“ ist eine Option, kein Ausgabename; sie steht vor der cdb-Datei: cdb2xls.exe --xlsx [Eingabe-.cdb-Datei] [Ausgabe-Datei]:"
+done
+
 # More rows than a workbook holds: a notice, and the earlier workbook stays.
 { printf '<LIST>\r\n'; yes '$' | head -n 1048577 | sed 's/$/\r/'; printf '\r\n'; } > zeilen.cdb
 printf 'vorher' > zeilen.cdb.xlsx
@@ -75,5 +115,22 @@ for _ in $(seq 50); do [ -z "$(ls -A "$temp")" ] && break; sleep 0.1; done  # th
 erwarte "abgebrochen: frühere Arbeitsmappe unverändert" "$(head -c 6 gross.cdb.xlsx | tr -d '\0')" vorher
 erwarte "abgebrochen: nichts daneben" "$(ls -A | grep -c '^\.cdb2xls')" 0
 erwarte "abgebrochen: nichts im Ordner für Zwischendateien" "$(ls -A "$temp")" ""
+
+# Killed while the library packs the workbook (its file there, named after
+# the run's process, is growing): the next run removes what is left.
+bash "$hier/wine.sh" "$exe" --xlsx gross.cdb 2>/dev/null &
+pid=$!
+gepackt=""
+for _ in $(seq 1200); do
+    gepackt=$(find "$temp" -maxdepth 1 -type f -name 'cdb2xls-*.xlsx' -size +64k 2>/dev/null | head -n 1)
+    [ -n "$gepackt" ] && break
+    sleep 0.05
+done
+kill -KILL $pid 2>/dev/null
+wait $pid 2>/dev/null
+WINEPREFIX=$CDB2XLS_WINEPREFIX wineserver -w
+erwarte "beim Packen abgebrochen: ein Rest" "$([ -n "$gepackt" ] && ls "$temp" | grep -c '^cdb2xls-.*\.xlsx$')" 1
+wine_lauf --xlsx beispiel.cdb nachher 2>fehler
+erwarte "beim Packen abgebrochen: der nächste Lauf räumt ihn weg" "$?:$(ls -A "$temp")" "0:"
 
 ergebnis
