@@ -196,7 +196,10 @@ public:
     }
 
     // Stays open: it is renamed through its handle.
-    void schliessen() override {}
+    // The data reaches the disk before the name does (a pulled stick).
+    void schliessen() override {
+        if (!FlushFileBuffers(h_.get())) throw SchreibFehler(systemGrund(GetLastError()));
+    }
 
     void ersetze(const std::string& ziel) override {
         if (markiert_ && !zumLoeschenMarkieren(h_.get(), false)) throw SchreibFehler(systemGrund(GetLastError()));
