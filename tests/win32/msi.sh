@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end for the installer under wine: its tables (msiinfo), a silent
-# install (msiexec /i … /qn) that puts the program, its Start menu and
-# "Senden an" shortcuts (target and arguments) and the two Explorer verbs
+# install (msiexec /i … /qn) that puts the program, its Start menu
+# shortcuts (target and arguments; no "Senden an" ones, which would be the
+# installing user's only) and the two Explorer verbs
 # for .cdb files in place without touching the type's own default, each
 # verb's command line from the registry converting a file whose path holds
 # spaces and umlauts, and a silent uninstall that leaves nothing of it.
@@ -38,8 +39,8 @@ wine msiexec /i "$msi" /qn
 erwarte "msiexec /i /qn" "$?" 0
 erwarte "Programm installiert" "$(ls "$laufwerk/Program Files/cdb2xls" | sort | tr '\n' ' ')" "LIESMICH.txt Lizenz.txt cdb2xls.exe "
 namen=$(verknuepfungen | sed 's|.*/Windows/||' | tr '\n' '|')
-erwarte "Verknüpfungen: Start-Menü und Senden an" "$namen" \
-    "SendTo/cdb2xls (Arbeitsmappe .xlsx).lnk|SendTo/cdb2xls.lnk|Start Menu/Programs/cdb2xls (Arbeitsmappe .xlsx).lnk|Start Menu/Programs/cdb2xls.lnk|"
+erwarte "Verknüpfungen: Start-Menü" "$namen" \
+    "Start Menu/Programs/cdb2xls (Arbeitsmappe .xlsx).lnk|Start Menu/Programs/cdb2xls.lnk|"
 while IFS= read -r lnk; do
     case $lnk in *Arbeitsmappe*) soll="ziel --xlsx" ;; *) soll="ziel " ;; esac
     erwarte "$(basename "$lnk"): Ziel und Argumente" "$(ziel_und_argumente "$lnk")" "$soll"
@@ -64,7 +65,27 @@ for art in xls xlsx; do
 done
 erwarte_inhalt "Verb .xls: Tabelle" "$o/Meine CDs/Sammlung Ä.cdb.xls" "$fixtures/beispiel.xls"
 
-wine msiexec /x "$msi" /qn
+# A rebuild of the same version (another product code) replaces the
+# installed one: one entry under Uninstall, not two.
+eintraege() {
+    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' |
+        grep -c 'DisplayName    REG_SZ    cdb2xls$'
+}
+erwarte "ein Eintrag unter Uninstall" "$(eintraege)" 1
+neu=$(neuer_ordner)/neu.msi
+cp "$msi" "$neu"
+(
+    cd "$(dirname "$neu")" &&
+        msiinfo export "$neu" Property | tr -d '\r' |
+        sed "s/^ProductCode\t.*/ProductCode\t{$(python3 -c 'import uuid; print(str(uuid.uuid4()).upper())')}/" >Property.idt &&
+        msibuild "$neu" -i Property.idt
+)
+erwarte "neu gebaut: anderer Produktcode" \
+    "$([ "$(msiinfo export "$neu" Property | grep ProductCode)" != "$(msiinfo export "$msi" Property | grep ProductCode)" ]; echo $?)" 0
+wine msiexec /i "$neu" /qn
+erwarte "neu gebaut, gleiche Version: installiert" "$?:$(eintraege)" "0:1"
+
+wine msiexec /x "$neu" /qn
 erwarte "msiexec /x /qn" "$?" 0
 erwarte "nichts bleibt: Programm" "$(ls -A "$laufwerk/Program Files" | grep -c cdb2xls)" 0
 erwarte "nichts bleibt: Verknüpfungen" "$(verknuepfungen)" ""
