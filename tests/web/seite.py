@@ -203,7 +203,8 @@ def main():
         pruefe(status == "1" and offen and titel == "Häää?" and text.startswith("cdb-Datei nicht lesbar:\n\nweg.cdb\n\n")
                and os.listdir(ziel) == [], "nicht lesbare Datei: Hinweis, kein Download", f"{status} {titel} {text!r}")
 
-        # A long run shows its progress, and the cancel button ends it.
+        # A long run shows its progress, and the cancel button ends it. A file
+        # dropped meanwhile is said to come next, and does.
         riesig = os.path.join(dateien, "riesig.cdb")
         with open(riesig, "wb") as datei:
             subprocess.run([erzeugen, "400"], stdout=datei, check=True)
@@ -214,10 +215,18 @@ def main():
         WebDriverWait(treiber, FRIST).until(lambda t: abbrechen.is_displayed() or
                                             t.execute_script("return document.body.dataset.status") is not None)
         sichtbar = treiber.find_element(By.ID, "fortschritt").is_displayed()
+        treiber.find_element(By.ID, "testeingabe").send_keys(os.path.join(fixtures, "beispiel.cdb"))
+        # Checked and dropped in one script: no message of the worker comes between.
+        danach = treiber.execute_script('if (document.body.dataset.zustand !== "laeuft") return "kein Lauf";' +
+                                        ABLEGEN + 'return document.getElementById("meldung").textContent;')
+        pruefe(danach == "Es läuft noch eine Umwandlung; danach kommt „beispiel.cdb“ an die Reihe.",
+               "während eines Laufs abgelegt: das sagt die Seite", danach)
         abbrechen.click()
         status = warten_auf_ende()
-        pruefe(sichtbar and status == "abgebrochen" and os.listdir(ziel) == [],
-               "langer Lauf: Fortschritt, abgebrochen, kein Download", f"{sichtbar} {status} {os.listdir(ziel)}")
+        namen, haben = download(ziel)
+        pruefe(sichtbar and status == "0" and namen == ["beispiel.cdb.xls"] and
+               haben == nativ(os.path.join(fixtures, "beispiel.cdb"))[0],
+               "langer Lauf: Fortschritt, abgebrochen; die abgelegte Datei danach", f"{sichtbar} {status} {namen}")
         os.remove(riesig)
 
         # Nothing went over the network: every request was for the page
