@@ -11,6 +11,7 @@
 // them as message boxes as well.
 #include "xlsx/arbeitsmappe.h"
 #include "system/systemdateien.h"
+#include "system/zeichensatz.h"
 #include "convert/lauf.h"
 #include "res/version.h"
 #include "ui/fenster.h"
@@ -50,6 +51,10 @@ void hilfeZeigen() {
         "\n"
         "  --xlsx     eine Excel-Arbeitsmappe AUSGABE.xlsx schreiben (Office Open XML,\n"
         "             jede Zelle Text) statt der TAB-getrennten Tabelle AUSGABE.xls\n"
+        "  --zeichensatz=NAME\n"
+        "             die cdb-Datei für die Arbeitsmappe in diesem Zeichensatz lesen\n"
+        "             (wie iconv ihn nennt: CP1250, CP1251, ...; sonst Windows-1252);\n"
+        "             die .xls-Tabelle behält die Bytes, wie sie sind\n"
         "  --desktop  Hinweise zusätzlich als Meldungsfenster zeigen (für den Start\n"
         "             vom Desktop oder aus dem Dateimanager)\n"
         "  -h, --help diese Hilfe anzeigen und beenden\n"
@@ -110,6 +115,7 @@ int main(int argc, char** argv) {
     bool desktop = false;
     bool xlsx = false;
     bool optionenZuEnde = false;
+    std::string zeichensatzName;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (!optionenZuEnde && argument.size() > 1 && argument[0] == '-') {
@@ -125,6 +131,8 @@ int main(int argc, char** argv) {
                 desktop = true;
             } else if (argument == "--xlsx") {
                 xlsx = true;
+            } else if (argument.rfind("--zeichensatz=", 0) == 0) {
+                zeichensatzName = argument.substr(argument.find('=') + 1);
             } else {
                 std::fprintf(stderr, "%s: unbekannte Option „%s“\n", kProgramm, argument.c_str());
                 return falscherAufruf();
@@ -146,13 +154,24 @@ int main(int argc, char** argv) {
         }
     }
 
+    cdb2xls::Zeichentabelle zeichen = cdb2xls::systemZeichensatz();
+    if (!zeichensatzName.empty()) {
+        std::string grund;
+        const auto tabelle = cdb2xls::zeichensatz(zeichensatzName, grund);
+        if (!tabelle) {
+            std::fprintf(stderr, "%s: --zeichensatz=%s: %s\n", kProgramm, zeichensatzName.c_str(), grund.c_str());
+            return falscherAufruf();
+        }
+        zeichen = *tabelle;
+    }
+
     // What the workbook could not hold is said on stderr; the run goes on.
     std::unique_ptr<cdb2xls::Tabellenformat> format;
     if (xlsx) {
         std::string grund;
         format = cdb2xls::arbeitsmappenFormat(
             [](const std::string& text) { std::fprintf(stderr, "%s: Warnung: %s\n", kProgramm, text.c_str()); },
-            grund);
+            grund, zeichen);
         if (!format) {
             // The call is right; the program lacks a part of itself.
             std::fprintf(stderr, "%s: --xlsx ist nicht verfügbar: %s\n", kProgramm, grund.c_str());

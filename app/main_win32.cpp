@@ -4,6 +4,7 @@
 #include "convert/lauf.h"
 #include "system/systemdateien.h"
 #include "system/text_win32.h"
+#include "system/zeichensatz.h"
 #include "ui/win32/form1.h"
 #include "xlsx/arbeitsmappe.h"
 
@@ -87,7 +88,9 @@ int WINAPI wWinMain(HINSTANCE instanz, HINSTANCE, PWSTR, int anzeigen) {
     std::unique_ptr<cdb2xls::Tabellenformat> format;
     if (xlsxVorn(argumente)) {
         std::string grund;
-        format = cdb2xls::arbeitsmappenFormat(&cdb2xls::win32::Win32Meldung::warnung, grund);
+        // The table's text is in the system's code page, as the cdb file is.
+        format = cdb2xls::arbeitsmappenFormat(&cdb2xls::win32::Win32Meldung::warnung, grund,
+                                              cdb2xls::systemZeichensatz());
         if (!format) {
             cdb2xls::win32::Win32Meldung meldung(nullptr);
             meldung.melden({cdb2xls::kHinweisTitel, "--xlsx ist nicht verfügbar:", grund, ""});

@@ -9,8 +9,7 @@ std::string Hinweis::text() const {
 }
 
 std::string Hinweis::zeile() const {
-    std::string z = std::string(kProgramm) + ": " + Meldung;
-    if (!Pfad.empty()) z += " " + Pfad;
+    std::string z = std::string(kProgramm) + ": " + Meldung + " " + Pfad;
     if (!Grund.empty()) z += ": " + Grund;
     return z;
 }

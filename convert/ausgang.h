@@ -19,14 +19,13 @@ inline constexpr char kHinweisTitel[] = "Häää?";
 struct Hinweis {
     std::string Titel;    // "Häää?"
     std::string Meldung;  // e.g. "cdb-Datei nicht gefunden:"
-    std::string Pfad;     // the file it is about, may be empty where Meldung names it
+    std::string Pfad;     // the file it is about
     std::string Grund;    // the system's reason, may be empty
 
     // The paragraphs of the message box: Meldung, Pfad (and Grund). Inline:
     // the window module lays out its box with it and holds no core.
     std::vector<std::string> absaetze() const {
-        std::vector<std::string> a{Meldung};
-        if (!Pfad.empty()) a.push_back(Pfad);
+        std::vector<std::string> a{Meldung, Pfad};
         if (!Grund.empty()) a.push_back(Grund);
         return a;
     }

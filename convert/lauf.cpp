@@ -17,10 +17,8 @@ std::optional<Hinweis> ausgabeIstCdbDatei(Dateien& dateien, const std::string& a
     std::string endung = ausgabe.substr(ausgabe.size() - kEndung.size());
     for (char& c : endung) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     if (endung != kEndung || dateien.art(ausgabe) != Dateiart::Datei) return std::nullopt;
-    return Hinweis{kHinweisTitel,
-                   "„" + ausgabe + "“ ist eine cdb-Datei, kein Ausgabename; jede cdb-Datei wird für sich umgewandelt (" +
-                       kProgramm + " DATEI.cdb)",
-                   {}, {}};
+    return Hinweis{kHinweisTitel, "„" + ausgabe + "“ ist eine cdb-Datei, kein Ausgabename;",
+                   "jede cdb-Datei wird für sich umgewandelt (" + std::string(kProgramm) + " DATEI.cdb)", {}};
 }
 
 Ausgang umwandeln(Dateien& dateien, Meldestelle& meldestelle, std::string eingabe, std::string ausgabe,

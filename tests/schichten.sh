@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The floors of the source tree: every include of ours points down
-# (app > ui, xlsx > system > convert; web, the page, on the core alone), and
+# (app > ui, xlsx > system > convert; web, the page, on the writer, the
+# code pages of system/ and the core), and
 # the core includes nothing but the standard library.
 # Usage: schichten.sh QUELLORDNER
 set -u
@@ -16,7 +17,7 @@ erlaubt() {
         xlsx) echo "xlsx system convert res" ;;
         ui) echo "ui system convert res" ;;
         app) echo "app ui xlsx system convert res" ;;
-        web) echo "web xlsx convert res" ;;
+        web) echo "web xlsx system convert res" ;;
     esac
 }
 

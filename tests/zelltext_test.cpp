@@ -11,7 +11,7 @@ namespace cdb2xls::test {
 namespace {
 
 std::string zelle(const std::string& bytes) {
-    Zelltext z;
+    Zelltext z(windows1252());
     z.anhaengen(bytes.data(), bytes.size());
     return z.text();
 }
@@ -19,7 +19,7 @@ std::string zelle(const std::string& bytes) {
 // The same bytes handed over one at a time: a "_" at the end of one piece
 // and an "x" at the start of the next must still be seen together.
 std::string zelleStueckweise(const std::string& bytes) {
-    Zelltext z;
+    Zelltext z(windows1252());
     for (const char c : bytes) z.anhaengen(&c, 1);
     return z.text();
 }
@@ -53,7 +53,7 @@ TEST(Zelltext, KodiertUndMaskiert) {
 }
 
 TEST(Zelltext, LeerNurOhneZeichen) {
-    Zelltext z;
+    Zelltext z(windows1252());
     EXPECT_TRUE(z.leer());
     z.anhaengen("_", 1);
     EXPECT_FALSE(z.leer());
@@ -86,7 +86,7 @@ TEST(Zelltext, SchneidetNachHoechstlaengeAb) {
         {paare, 4095 * 8 + 7, 4095 * 2 + 1, true},
     };
     for (const auto& fall : faelle) {
-        Zelltext z;
+        Zelltext z(windows1252());
         z.anhaengen(fall.bytes.data(), fall.bytes.size());
         EXPECT_EQ(z.text().size(), fall.laenge) << fall.bytes.size() << " Bytes";
         EXPECT_EQ(z.zeichen(), fall.zeichen) << fall.bytes.size() << " Bytes";

@@ -39,12 +39,13 @@ var cdb2xlsArbeiter = (function () {
         hinweis(titel, text, zeile) { postMessage({ art: "hinweis", titel, text, zeile }); },
         warnung(zeile) { postMessage({ art: "warnung", zeile }); },
 
-        umwandeln(eingabe, xlsx) {
+        umwandeln(eingabe, xlsx, zeichensatz) {
             datei = eingabe;
             teile = [];
             name = null;
             gemeldet = 0;
-            const status = Module.ccall("cdb2xls_umwandeln", "number", ["string", "number"], [eingabe.name, xlsx ? 1 : 0]);
+            const status = Module.ccall("cdb2xls_umwandeln", "number", ["string", "number", "string"],
+                                       [eingabe.name, xlsx ? 1 : 0, zeichensatz || ""]);
             const art = xlsx ? "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" : "application/vnd.ms-excel";
             const tabelle = status === 0 && name !== null ? new Blob(teile, { type: art }) : null;
             teile = [];
@@ -58,9 +59,9 @@ let cdb2xlsBereit = false;
 let cdb2xlsWartend = null;
 Module.onRuntimeInitialized = () => {
     cdb2xlsBereit = true;
-    if (cdb2xlsWartend) cdb2xlsArbeiter.umwandeln(cdb2xlsWartend.datei, cdb2xlsWartend.xlsx);
+    if (cdb2xlsWartend) cdb2xlsArbeiter.umwandeln(cdb2xlsWartend.datei, cdb2xlsWartend.xlsx, cdb2xlsWartend.zeichensatz);
 };
 onmessage = (ereignis) => {
-    if (cdb2xlsBereit) cdb2xlsArbeiter.umwandeln(ereignis.data.datei, ereignis.data.xlsx);
+    if (cdb2xlsBereit) cdb2xlsArbeiter.umwandeln(ereignis.data.datei, ereignis.data.xlsx, ereignis.data.zeichensatz);
     else cdb2xlsWartend = ereignis.data;
 };

@@ -4,6 +4,7 @@
 #include "convert/lauf.h"
 #include "web/dateien_web.h"
 #if CDB2XLS_SEITE_XLSX
+#include "system/zeichensatz.h"
 #include "xlsx/arbeitsmappe.h"
 #endif
 
@@ -34,22 +35,33 @@ public:
 
 // Converts the file the worker holds under `name` into the table
 // `name` + ".xls", or with `xlsx` into the workbook `name` + ".xlsx" (where
-// the page has the workbook writer); the program's exit status.
-extern "C" EMSCRIPTEN_KEEPALIVE int cdb2xls_umwandeln(const char* name, int xlsx) {
+// the page has the workbook writer), its text read in the code page
+// `zeichensatz` (empty: Windows-1252); the program's exit status.
+extern "C" EMSCRIPTEN_KEEPALIVE int cdb2xls_umwandeln(const char* name, int xlsx, const char* zeichensatz) {
     cdb2xls::web::BrowserDateien dateien(name);
     Seitenmeldung meldung;
     std::unique_ptr<cdb2xls::Tabellenformat> format;
 #if CDB2XLS_SEITE_XLSX
     if (xlsx != 0) {
         std::string grund;
+        cdb2xls::Zeichentabelle zeichen = cdb2xls::windows1252();
+        if (*zeichensatz != '\0') {
+            const auto tabelle = cdb2xls::zeichensatz(zeichensatz, grund);
+            if (!tabelle) {
+                meldung.melden({cdb2xls::kHinweisTitel, "Zeichensatz nicht verfügbar:", zeichensatz, grund});
+                return 2;
+            }
+            zeichen = *tabelle;
+        }
         format = cdb2xls::arbeitsmappenFormat(
             [](const std::string& text) {
                 cdb2xls_warnung((std::string(cdb2xls::kProgramm) + ": Warnung: " + text).c_str());
             },
-            grund);
+            grund, zeichen);
     }
 #else
     (void)xlsx;
+    (void)zeichensatz;
 #endif
     return cdb2xls::umwandeln(dateien, meldung, name, {}, format.get()).exitStatus();
 }

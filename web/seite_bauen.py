@@ -32,6 +32,18 @@ def text(wert):
     return wert.strip('"')
 
 
+# The code pages a cdb file may be in, as the system that wrote it had them
+# (the workbook holds Unicode; the .xls table keeps the bytes as they are).
+ZEICHENSAETZE = (
+    ("", "Windows-1252 (Westeuropa)"),
+    ("WINDOWS-1250", "Windows-1250 (Mitteleuropa)"),
+    ("WINDOWS-1251", "Windows-1251 (Kyrillisch)"),
+    ("WINDOWS-1253", "Windows-1253 (Griechisch)"),
+    ("WINDOWS-1254", "Windows-1254 (Türkisch)"),
+    ("WINDOWS-1257", "Windows-1257 (Baltisch)"),
+)
+
+
 def main():
     vorlage, entwurf_h, version_h, glue, wasm, arbeiter, ausgabe, xlsx = sys.argv[1:9]
     entwurf = konstanten(entwurf_h)
@@ -64,7 +76,10 @@ def main():
         "LABEL_BREITE": pixel("kLabelBreite"),
         "LABEL_HOEHE": pixel("kLabelHoehe"),
         "ARBEITER": quelle,
-        "XLSX_WAHL": ('<label><input type="checkbox" id="xlsx"> als Excel-Arbeitsmappe (.xlsx)</label>'
+        "XLSX_WAHL": ('<label><input type="checkbox" id="xlsx"> als Excel-Arbeitsmappe (.xlsx)</label>\n'
+                      '  <label>Zeichensatz der cdb-Datei: <select id="zeichensatz">'
+                      + "".join(f'<option value="{wert}">{text}</option>' for wert, text in ZEICHENSAETZE)
+                      + "</select></label>"
                       if xlsx == "1" else ""),
     }
     with open(vorlage, encoding="utf-8") as datei:

@@ -5,8 +5,8 @@
 
 namespace cdb2xls {
 
-std::unique_ptr<Tabellenformat> arbeitsmappenFormat(Warnung warnen, std::string&) {
-    return arbeitsmappenFormatMit(&cdb2xls_arbeitsmappe, std::move(warnen));
+std::unique_ptr<Tabellenformat> arbeitsmappenFormat(Warnung warnen, std::string&, const Zeichentabelle& tabelle) {
+    return arbeitsmappenFormatMit(&cdb2xls_arbeitsmappe, std::move(warnen), tabelle);
 }
 
 }  // namespace cdb2xls

@@ -9,14 +9,15 @@
 
 namespace cdb2xls {
 
-std::unique_ptr<Tabellenformat> arbeitsmappenFormat(Warnung warnen, std::string& grund) {
+std::unique_ptr<Tabellenformat> arbeitsmappenFormat(Warnung warnen, std::string& grund,
+                                                    const Zeichentabelle& tabelle) {
     const Modulfunktion gefunden = modulFunktion(CDB2XLS_XLSX_MODUL, "cdb2xls_arbeitsmappe");
     const auto neu = reinterpret_cast<Cdb2xlsArbeitsmappe>(gefunden.funktion);
     if (neu == nullptr) {
         grund = gefunden.grund;
         return nullptr;
     }
-    return arbeitsmappenFormatMit(neu, std::move(warnen));
+    return arbeitsmappenFormatMit(neu, std::move(warnen), tabelle);
 }
 
 }  // namespace cdb2xls

@@ -3,7 +3,7 @@
 
 namespace cdb2xls {
 
-std::unique_ptr<Tabellenformat> arbeitsmappenFormat(Warnung, std::string& grund) {
+std::unique_ptr<Tabellenformat> arbeitsmappenFormat(Warnung, std::string& grund, const Zeichentabelle&) {
     grund = "ohne libxlsxwriter gebaut";
     return nullptr;
 }

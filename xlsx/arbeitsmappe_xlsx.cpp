@@ -54,8 +54,10 @@ struct MappeFreigeben {
 
 class ArbeitsmappenAusgabe final : public Ausgabe {
 public:
-    ArbeitsmappenAusgabe(std::unique_ptr<Ausgabe> datei, std::string pfad, Warnung warnen)
-        : datei_(std::move(datei)), pfad_(std::move(pfad)), warnen_(std::move(warnen)), ort_(packortErstellen()) {
+    ArbeitsmappenAusgabe(std::unique_ptr<Ausgabe> datei, std::string pfad, Warnung warnen,
+                         const Zeichentabelle& tabelle)
+        : datei_(std::move(datei)), pfad_(std::move(pfad)), warnen_(std::move(warnen)), ort_(packortErstellen()),
+          tabelle_(tabelle), zelle_(tabelle_) {
         lxw_workbook_options optionen{};
         optionen.constant_memory = LXW_TRUE;
         optionen.use_zip64 = LXW_TRUE;  // the workbook of a large list passes 4 GiB unpacked
@@ -186,6 +188,7 @@ private:
     lxw_worksheet* blatt_ = nullptr;
     std::size_t zeile_ = 0;  // 0-based, as the library counts
     std::size_t spalte_ = 0;
+    Zeichentabelle tabelle_;
     Zelltext zelle_;
     bool ausserhalb_ = false;  // the current cell lies beyond the last column and holds text
     std::size_t ausgelassen_ = 0;
@@ -195,7 +198,8 @@ private:
 }  // namespace cdb2xls
 
 extern "C" cdb2xls::Ausgabe* cdb2xls_arbeitsmappe(cdb2xls::Ausgabe* datei, const std::string* pfad,
-                                                  const cdb2xls::Warnung* warnen) {
+                                                  const cdb2xls::Warnung* warnen,
+                                                  const cdb2xls::Zeichentabelle* tabelle) {
     std::unique_ptr<cdb2xls::Ausgabe> eigen(datei);  // taken over, also when the workbook cannot be made
-    return new cdb2xls::ArbeitsmappenAusgabe(std::move(eigen), *pfad, *warnen);
+    return new cdb2xls::ArbeitsmappenAusgabe(std::move(eigen), *pfad, *warnen, *tabelle);
 }

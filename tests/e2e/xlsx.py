@@ -175,6 +175,35 @@ def main():
             gitter = gitter_von_calc(csv_pfad)
             pruefe(gitter == soll, f"Calc: {name}: Gitter der .xls-Tabelle", unterschied(gitter, soll))
 
+        # A list written on a Czech or Polish Windows (code page 1250) or a
+        # Russian one (1251): the workbook reads it in the code page named,
+        # and only the workbook; the .xls keeps the bytes. An unknown name,
+        # or a code page of several bytes a character, is a wrong call.
+        zeichen = os.path.join(ordner, "zeichen.cdb")
+        with open(zeichen, "wb") as datei:
+            datei.write(b"<LIST>\r\nA=\xb3\xc6\xe8\r\nT=\x8a\xe9\r\n$\r\n\r\n")
+        for name, soll in (("", ["³Æè", "Šé"]), ("CP1250", ["łĆč", "Šé"]), ("CP1251", ["іЖи", "Љй"]),
+                           ("WINDOWS-1251", ["іЖи", "Љй"])):
+            ziel = os.path.join(ordner, "zeichen_" + (name or "vorgabe"))
+            option = [f"--zeichensatz={name}"] if name else []
+            antwort = lauf("--xlsx", *option, zeichen, ziel)
+            text = lauf(*option, zeichen, ziel)
+            zeile = [c.value for c in next(openpyxl.load_workbook(ziel + ".xlsx", read_only=True).active.iter_rows())]
+            with open(ziel + ".xls", "rb") as datei:
+                bytes_ = datei.read()
+            pruefe(antwort.returncode == 0 and text.returncode == 0 and zeile == soll and
+                   bytes_ == b"\xb3\xc6\xe8\t\x8a\xe9\r",
+                   f"Zeichensatz {name or 'vorgegeben (Windows-1252)'}: Arbeitsmappe {soll}, .xls die Bytes",
+                   f"{antwort.returncode} {zeile} {bytes_!r} {antwort.stderr.decode()}")
+        for name, grund in (("KLINGONISCH", "unbekannter Zeichensatz"),
+                            ("UTF-8", "kein Zeichensatz mit einem Byte je Zeichen"),
+                            ("UTF-16", "kein Zeichensatz mit einem Byte je Zeichen")):
+            antwort = lauf("--xlsx", f"--zeichensatz={name}", zeichen, os.path.join(ordner, "falsch"))
+            meldung = antwort.stderr.decode().splitlines()
+            pruefe(antwort.returncode == 2 and meldung[:1] == [f"cdb2xls: --zeichensatz={name}: {grund}"] and
+                   not os.path.exists(os.path.join(ordner, "falsch.xlsx")),
+                   f"Zeichensatz {name}: falscher Aufruf", f"{antwort.returncode} {meldung}")
+
         # Rows: the format holds 1,048,576; one more is a notice, and an
         # earlier workbook stays as it was.
         for zeilen, status in ((1048576, 0), (1048577, 1)):

@@ -24,11 +24,13 @@ import tempfile
 import time
 import zipfile
 
+import openpyxl
+
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from pruefung import ergebnis, pruefe  # noqa: E402
@@ -122,13 +124,16 @@ def main():
             with open(os.path.join(ziel, namen[0]), "rb") as datei:
                 return namen, datei.read()
 
-        def umwandeln(pfade, weg, xlsx=False):
+        def umwandeln(pfade, weg, xlsx=False, zeichensatz=None):
             """Hands the files to the page (`weg`: "ablegen" or "waehlen"),
-            with `xlsx` for a workbook; status and download folder."""
+            with `xlsx` for a workbook, its text in `zeichensatz`; status and
+            download folder."""
             laden()
             ziel = neuer_download()
             if xlsx:
                 treiber.find_element(By.ID, "xlsx").click()
+            if zeichensatz:
+                Select(treiber.find_element(By.ID, "zeichensatz")).select_by_value(zeichensatz)
             if weg == "ablegen":
                 treiber.find_element(By.ID, "testeingabe").send_keys("\n".join(pfade))
                 treiber.execute_script(ABLEGEN)
@@ -174,6 +179,16 @@ def main():
                 pruefe(status == "0" and gleich and meldung == warnung,
                        f"{name}: Arbeitsmappe wie vom Programm, mit seinen Warnungen",
                        f"Status {status}, {namen}, gleich {gleich}, «{meldung}» statt «{warnung}»")
+            # A list from a Czech or a Russian Windows: read in the code page
+            # chosen, as the program reads it with --zeichensatz.
+            zeichen = os.path.join(dateien, "zeichen.cdb")
+            with open(zeichen, "wb") as datei:
+                datei.write(b"<LIST>\r\nA=\xb3\xc6\xe8\r\nT=\x8a\xe9\r\n$\r\n\r\n")
+            for wahl, soll in (("WINDOWS-1250", ["łĆč", "Šé"]), ("WINDOWS-1251", ["іЖи", "Љй"])):
+                status, ziel = umwandeln([zeichen], "ablegen", xlsx=True, zeichensatz=wahl)
+                namen, haben = download(ziel)
+                zeile = [c.value for c in next(openpyxl.load_workbook(io.BytesIO(haben)).active.iter_rows())]
+                pruefe(status == "0" and zeile == soll, f"Zeichensatz {wahl}: Arbeitsmappe {soll}", f"{status} {zeile}")
         else:
             print("übersprungen: Arbeitsmappen in der Seite (ohne zlib und libxlsxwriter gebaut)")
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs a Windows program under wine in the test prefix, which is made on
 # first use (once, even when tests start in parallel).
-# Usage: wine.sh PROGRAMM.exe [ARGUMENTE...]   (prefix: $CDB2XLS_WINEPREFIX)
+# Usage: wine.sh PROGRAMM.exe [ARGUMENTE...]   (prefix: $CDB2XLS_WINEPREFIX;
+# the language, and with it the ANSI code page: $CDB2XLS_WINE_LANG, else C.UTF-8)
 set -eu
 export WINEPREFIX=${CDB2XLS_WINEPREFIX:?CDB2XLS_WINEPREFIX nicht gesetzt}
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8 LC_ALL=C.UTF-8
+sprache=${CDB2XLS_WINE_LANG:-C.UTF-8}
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=$sprache LC_ALL=$sprache
 mkdir -p "$(dirname "$WINEPREFIX")"
 (
     flock 9

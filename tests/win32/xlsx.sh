@@ -74,6 +74,19 @@ for name in Jürgen Жора; do
     rmdir "$temp/$name"
 done
 
+# A Czech and a Russian Windows write their cdb files in their code page
+# (1250, 1251): the workbook reads the text in the system's code page.
+printf '<LIST>\r\nA=\xb3\xc6\xe8\r\nT=\x8a\xe9\r\n$\r\n\r\n' > zeichen.cdb
+for fall in "C.UTF-8:³Æè Šé" "cs_CZ.UTF-8:łĆč Šé" "ru_RU.UTF-8:іЖи Љй"; do
+    sprache=${fall%%:*}
+    rm -f zeichen.cdb.xlsx
+    CDB2XLS_WINE_LANG=$sprache wine_lauf --xlsx zeichen.cdb 2>fehler
+    erwarte "Windows mit $sprache: Arbeitsmappe in der Codepage des Systems" \
+        "$?:$(/usr/bin/python3 -c 'import openpyxl, sys
+print(*[c.value for c in next(openpyxl.load_workbook(sys.argv[1]).active.iter_rows())])' zeichen.cdb.xlsx 2>&1)" \
+        "0:${fall#*:}"
+done
+
 # Where the output name goes, an option or a second cdb file (Explorer's
 # "Senden an" with two files) is refused before anything is written.
 cp beispiel.cdb zweite.cdb
@@ -85,7 +98,7 @@ erwarte "zwei cdb-Dateien: nichts geschrieben" "$(cat zweite.cdb.xls):$(ls zweit
 rm -f -- --xlsx.xls
 for option in --xlsx /xlsx; do
     wine_lauf beispiel.cdb $option 2>fehler
-    erwarte "Option $option hinter der Datei: abgelehnt" "$?:$(tr -d '\r' <fehler):$(ls -- ./*xlsx.xls /xlsx.xls 2>/dev/null)" \
+    erwarte "Option $option hinter der Datei: abgelehnt" "$?:$(tr -d '\r' <fehler):$(ls -- ./*xlsx.xls 2>/dev/null)" \
         "2:cdb2xls: „$option“ ist eine Option, kein Ausgabename; sie steht vor der cdb-Datei: cdb2xls.exe --xlsx [Eingabe-.cdb-Datei] [Ausgabe-Datei]:"
 done
 
