@@ -14,7 +14,6 @@ fixtures=$(cd "$3" && pwd)
 schlicht=${4:+$(realpath "$4")}
 beispiel="$fixtures/beispiel.cdb"
 tabelle="$fixtures/beispiel.xls"
-export LC_ALL=C
 
 # lauf ORDNER ARGUMENTE...: runs the program there; sets status, fehler
 lauf() {

@@ -2,6 +2,9 @@
 # ends with "N passed, N failed" and fails when any check did.
 # No display: the program must never wait on a window or message box here.
 unset DISPLAY WAYLAND_DISPLAY
+# The system's reasons as the checks spell them, whatever the user's
+# language (a check that wants them German says so itself).
+export LC_ALL=C.UTF-8
 export QT_QPA_PLATFORM=
 
 bestanden=0

@@ -15,7 +15,6 @@ programm=$(realpath "$1")
 fixtures=$(cd "$2" && pwd)
 beispiel="$fixtures/beispiel.cdb"
 tabelle="$fixtures/beispiel.xls"
-export LC_ALL=C.UTF-8
 ulimit -c 0  # SIGQUIT and SIGXCPU would leave a core
 
 if [ "$(id -u)" -ne 0 ]; then
