@@ -164,18 +164,11 @@ done
 
 # 5. Runs ended by SIGINT, SIGTERM or SIGHUP leave no file, with an unnamed
 #    file and on a file system without (FUSE, through bindfs) alike.
-abbrechen() {  # abbrechen NAME ORDNER SIGNAL
-    local name=$1 ordner=$2 signal=$3 pid groesse
+abbrechen() {  # abbrechen NAME ORDNER SIGNAL: sent as the run writes back its table's second 4 MiB
+    local name=$1 ordner=$2 signal=$3
     printf 'frühere Tabelle\r' > "$ordner/liste.xls"
-    (cd "$ordner" && exec env --default-signal "$programm" gross.cdb liste 2>/dev/null) &
-    pid=$!
-    for _ in $(seq 500); do
-        groesse=$(for fd in /proc/$pid/fd/*; do case "$(readlink "$fd")" in *gross.cdb) ;; "$ordner"/*) stat -L -c %s "$fd" ;; esac; done 2>/dev/null | sort -n | tail -n 1)
-        [ "${groesse:-0}" -gt $((4 * 1024 * 1024)) ] && break
-        sleep 0.01
-    done
-    kill -"$signal" $pid
-    wait $pid
+    { (cd "$ordner" && exec env --default-signal strace -qq -o /dev/null -e trace=sync_file_range \
+        -e inject=sync_file_range:signal="$(kill -l "$signal")":when=2 "$programm" gross.cdb liste 2>/dev/null); } 2>/dev/null
     erwarte "$name, SIG$signal: vom Signal beendet" "$?" $((128 + $(kill -l "$signal")))
     printf 'frühere Tabelle\r' | cmp -s - "$ordner/liste.xls"
     erwarte "$name, SIG$signal: frühere Tabelle unverändert" "$?" 0

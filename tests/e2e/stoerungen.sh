@@ -9,24 +9,13 @@ o=$(neuer_ordner)
 cd "$o"
 
 # Killed midway: the earlier table of that name is as it was, nothing left.
+# The moment is the run's own: as it starts writing back the table's second
+# 4 MiB (sync_file_range), strace hands it SIGKILL, however fast the build.
 "$erzeugen" 64 > gross.cdb
 printf 'frühere Tabelle\r' > liste.xls
 cp liste.xls liste.vorher
-"$programm" gross.cdb liste &
-pid=$!
-# Wait until the table being written holds a few MiB, then kill the run.
-for _ in $(seq 500); do
-    geschrieben=0
-    for fd in /proc/$pid/fd/*; do
-        case "$(readlink "$fd" 2>/dev/null)" in
-            "$o"/*liste.xls*|"$o"/*deleted*) geschrieben=$(stat -L -c %s "$fd" 2>/dev/null || echo 0) ;;
-        esac
-    done
-    [ "$geschrieben" -gt $((4 * 1024 * 1024)) ] && { echo "abgebrochen nach $geschrieben Bytes"; break; }
-    sleep 0.01
-done
-kill -KILL $pid 2>/dev/null
-wait $pid
+{ strace -qq -o /dev/null -e trace=sync_file_range -e inject=sync_file_range:signal=SIGKILL:when=2 \
+    "$programm" gross.cdb liste; } 2>/dev/null
 erwarte "abgebrochen: mitten im Lauf beendet" "$?" 137
 erwarte_inhalt "abgebrochen: frühere Tabelle unverändert" liste.xls liste.vorher
 erwarte_keine_reste "abgebrochen: keine Reste" "$o"
