@@ -26,7 +26,7 @@ keine_anzeige() {
     erwarte "$name, --desktop: Status" "$?" 1
     erwarte "$name, --desktop: Hinweis auf stderr" "$(cat "$o/fehler")" "cdb2xls: cdb-Datei nicht gefunden: $o/fehlt.cdb"
 }
-frei=$((900 + RANDOM % 90))
+frei=$(freie_anzeige)
 keine_anzeige "ohne Anzeige"
 keine_anzeige "X-Anzeige antwortet nicht" DISPLAY=":$frei"
 keine_anzeige "Wayland antwortet nicht" WAYLAND_DISPLAY="wayland-$frei"
@@ -88,13 +88,14 @@ if [ -n "$fenster" ]; then
     erwarte "Fenstergröße in Pixeln" "$(groesse "$fenster")" 250x170
     [ -n "$bilder" ] && import -window "$fenster" "$bilder/fenster.png"
 fi
-sleep 0.5
+# Shown, it waits for a drop: the program is still there.
 erwarte "Fenster wartet auf eine Datei" "$(kill -0 $pid 2>/dev/null && echo ja)" ja
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 
 # From the command line, with a display there: never a box, whatever stderr
-# is. A script's loop does not stop at the first error.
+# is. A script's loop does not stop at the first error: the run ends at
+# once with status 1 (a box would hold it until timeout ends it, 124).
 for art in Terminal Datei Anhängen Rohr offscreen geschlossen; do
     case $art in
         Terminal)  # a pseudo-terminal of its own, through script(1)
@@ -104,13 +105,11 @@ for art in Terminal Datei Anhängen Rohr offscreen geschlossen; do
         Anhängen) : >"$o/fehler"; timeout 20 "$programm" "$o/fehlt.cdb" 2>>"$o/fehler" ;;
         Rohr) timeout 20 "$programm" "$o/fehlt.cdb" 2>&1 | cat >"$o/fehler"; (exit "${PIPESTATUS[0]}") ;;
         offscreen) QT_QPA_PLATFORM=offscreen timeout 20 "$programm" "$o/fehlt.cdb" 2>"$o/fehler" ;;
-        geschlossen)  # nothing to read back: only that it ends at once
-            timeout 20 "$programm" "$o/fehlt.cdb" 2>&-
-            s=$?; echo "cdb2xls: cdb-Datei nicht gefunden: $o/fehlt.cdb" >"$o/fehler"; (exit $s) ;;
+        geschlossen) timeout 20 "$programm" "$o/fehlt.cdb" 2>&- ;;  # nothing to read back
     esac
     erwarte "stderr $art: Status ohne Warten" "$?" 1
-    erwarte "stderr $art: Zeile" "$(cat "$o/fehler")" "cdb2xls: cdb-Datei nicht gefunden: $o/fehlt.cdb"
-    erwarte "stderr $art: keine Box" "$(sichtbar "$box_titel")" ""
+    [ $art = geschlossen ] ||
+        erwarte "stderr $art: Zeile" "$(cat "$o/fehler")" "cdb2xls: cdb-Datei nicht gefunden: $o/fehlt.cdb"
 done
 
 # --desktop, as the desktop entry starts it: the notice as a box too.

@@ -241,8 +241,7 @@ o=$(neuer_ordner)
 cp "$beispiel" "$o/CDs.cdb"
 # A display nothing serves: the window module is loaded, but no window
 # shown (an X server of another test may be up meanwhile).
-frei=1000
-while [ -e "/tmp/.X11-unix/X$frei" ] || [ -e "/tmp/.X$frei-lock" ]; do frei=$((frei + 1)); done
+frei=$(freie_anzeige)
 for modul in cdb2xls-xlsx.so cdb2xls-fenster.so; do
     printf '#include <stdio.h>\n__attribute__((constructor)) static void geladen(void) { fclose(fopen("GELADEN", "w")); }\n' |
         gcc -shared -fPIC -x c -o "$o/$modul" -

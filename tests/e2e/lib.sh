@@ -69,6 +69,18 @@ benutzer() {
     done
 }
 
+# freie_anzeige: the number of an X display nothing serves, neither by a
+# socket file nor by an abstract socket (which a chroot shares). From 1000
+# on, far above where X servers of the tests start (Xvfb -displayfd counts
+# up from 0), so none of them takes it meanwhile.
+freie_anzeige() {
+    local n=1000
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null; do
+        n=$((n + 1))
+    done
+    echo "$n"
+}
+
 ergebnis() {
     echo "$bestanden passed, $fehlgeschlagen failed"
     [ "$fehlgeschlagen" -eq 0 ]

@@ -156,7 +156,7 @@ erwarte "Arbeitsmappe geschrieben" \
     "$(drinnen 'cd /tmp && cdb2xls --xlsx beispiel.cdb liste 2>&1 && head -c 2 liste.xlsx')" "PK"
 erwarte "man -w cdb2xls" "$(drinnen 'man -w cdb2xls')" "/usr/share/man/man1/cdb2xls.1.gz"
 erwarte "MIME-Datenbank aktualisiert" "$(drinnen 'cat /usr/share/mime/globs2 | grep -c ":application/x-tromil-cdb:\*\.cdb$"')" 1
-drinnen 'DISPLAY=:9 cdb2xls' >"$o/aus" 2>"$o/fehler"
+drinnen "DISPLAY=:$(freie_anzeige) cdb2xls" >"$o/aus" 2>"$o/fehler"
 erwarte "ohne Fensterpaket: Status 2" "$?" 2
 erwarte "ohne Fensterpaket: sagt, was fehlt" "$(grep -c 'braucht das Paket cdb2xls-fenster' "$o/fehler")" 1
 
@@ -167,7 +167,7 @@ erwarte "Symbol-Zwischenspeicher aktualisiert" \
 erwarte "Desktop-Datenbank kennt den Typ" \
     "$(drinnen 'grep -x "application/x-tromil-cdb=cdb2xls.desktop;" /usr/share/applications/mimeinfo.cache')" \
     "application/x-tromil-cdb=cdb2xls.desktop;"
-drinnen 'DISPLAY=:9 cdb2xls' >"$o/aus" 2>"$o/fehler"
+drinnen "DISPLAY=:$(freie_anzeige) cdb2xls" >"$o/aus" 2>"$o/fehler"
 erwarte "mit Fensterpaket, Anzeige antwortet nicht: Aufruf, Status 2" \
     "$?:$(grep -c 'Fenster nicht verfügbar' "$o/fehler"):$(grep -c '^Parameter:' "$o/fehler")" "2:0:1"
 
