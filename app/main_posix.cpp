@@ -170,11 +170,11 @@ int main(int argc, char** argv) {
     if (xlsx) {
         std::string grund;
         format = cdb2xls::arbeitsmappenFormat(
-            [](const std::string& text) { std::fprintf(stderr, "%s: Warnung: %s\n", kProgramm, text.c_str()); },
+            [](const std::string& text) { std::fprintf(stderr, "%s\n", cdb2xls::warnungZeile(text).c_str()); },
             grund, zeichen);
         if (!format) {
             // The call is right; the program lacks a part of itself.
-            std::fprintf(stderr, "%s: --xlsx ist nicht verfügbar: %s\n", kProgramm, grund.c_str());
+            std::fprintf(stderr, "%s: %s %s\n", kProgramm, cdb2xls::kXlsxNichtVerfuegbar, grund.c_str());
             return kStatusFehler;
         }
     }

@@ -93,7 +93,7 @@ int WINAPI wWinMain(HINSTANCE instanz, HINSTANCE, PWSTR, int anzeigen) {
                                               cdb2xls::systemZeichensatz());
         if (!format) {
             cdb2xls::win32::Win32Meldung meldung(nullptr);
-            meldung.melden({cdb2xls::kHinweisTitel, "--xlsx ist nicht verfügbar:", grund, ""});
+            meldung.melden({cdb2xls::kHinweisTitel, cdb2xls::kXlsxNichtVerfuegbar, grund, ""});
             return 1;
         }
     }

@@ -2,9 +2,12 @@
 
 namespace cdb2xls {
 
-std::string Hinweis::text() const {
+std::string Hinweis::text(std::string_view zwischen) const {
     std::string t;
-    for (const std::string& absatz : absaetze()) t += (t.empty() ? "" : "\r\r") + absatz;
+    for (const std::string& absatz : absaetze()) {
+        if (!t.empty()) t += zwischen;
+        t += absatz;
+    }
     return t;
 }
 
@@ -13,6 +16,8 @@ std::string Hinweis::zeile() const {
     if (!Grund.empty()) z += ": " + Grund;
     return z;
 }
+
+std::string warnungZeile(const std::string& text) { return std::string(kProgramm) + ": Warnung: " + text; }
 
 std::string ohneListeZeile(const std::string& eingabe) {
     return std::string(kProgramm) + ": " + eingabe + ": kein <LIST>-Abschnitt gefunden";

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cdb2xls {
@@ -29,8 +30,9 @@ struct Hinweis {
         if (!Grund.empty()) a.push_back(Grund);
         return a;
     }
-    // The message box text: the paragraphs, two CRs between them.
-    std::string text() const;
+    // The message box text: the paragraphs, `zwischen` between them (two
+    // CRs, as the window's box has them; two LFs in the page).
+    std::string text(std::string_view zwischen = "\r\r") const;
     // One line for stderr: "cdb2xls: Meldung Pfad" (": Grund").
     std::string zeile() const;
 };
@@ -38,6 +40,14 @@ struct Hinweis {
 // The warning for an input without a "<LIST>" line, one line for stderr:
 // "cdb2xls: CDs.cdb: kein <LIST>-Abschnitt gefunden".
 std::string ohneListeZeile(const std::string& eingabe);
+
+// A warning of a run that still succeeds, one line for stderr:
+// "cdb2xls: Warnung: TEXT".
+std::string warnungZeile(const std::string& text);
+
+// The reason a run cannot write a workbook (the build or the installation
+// lacks the writer) goes after this: "--xlsx ist nicht verfügbar: GRUND".
+inline constexpr char kXlsxNichtVerfuegbar[] = "--xlsx ist nicht verfügbar:";
 
 struct Ausgang {
     std::optional<Hinweis> hinweis;  // set when the run failed

@@ -7,6 +7,7 @@
 #include "convert/ersetzung.h"
 #include "system/signale_posix.h"
 #include "system/systemgrund_posix.h"
+#include "system/unbenannt_posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -443,7 +444,7 @@ std::unique_ptr<Zwischendatei> SystemDateien::erstelleUnbenannte(const std::stri
     Dateideskriptor ordner(oeffneOrdner(neben));
     Dateideskriptor fd(::openat(ordner.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, privat ? 0600 : 0666));
     if (fd.get() < 0) {
-        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return nullptr;  // not on this file system
+        if (ohneUnbenannteDateien(errno)) return nullptr;
         erstellenFehlgeschlagen(errno);
     }
     // It is named at the end through its link in /proc; without /proc a

@@ -24,9 +24,8 @@ namespace {
 class Seitenmeldung final : public cdb2xls::Meldestelle {
 public:
     void melden(const cdb2xls::Hinweis& hinweis) override {
-        std::string text;  // as the message box lays it out, a line end for each CR
-        for (const std::string& absatz : hinweis.absaetze()) text += (text.empty() ? "" : "\n\n") + absatz;
-        cdb2xls_hinweis(hinweis.Titel.c_str(), text.c_str(), hinweis.zeile().c_str());
+        // As the message box lays it out, a line end for each CR.
+        cdb2xls_hinweis(hinweis.Titel.c_str(), hinweis.text("\n\n").c_str(), hinweis.zeile().c_str());
     }
     void ohneListe(const std::string& eingabe) override { cdb2xls_warnung(cdb2xls::ohneListeZeile(eingabe).c_str()); }
 };
@@ -55,7 +54,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int cdb2xls_umwandeln(const char* name, int xlsx
         }
         format = cdb2xls::arbeitsmappenFormat(
             [](const std::string& text) {
-                cdb2xls_warnung((std::string(cdb2xls::kProgramm) + ": Warnung: " + text).c_str());
+                cdb2xls_warnung(cdb2xls::warnungZeile(text).c_str());
             },
             grund, zeichen);
     }

@@ -6,6 +6,7 @@
 #include "convert/dateien.h"
 #include "system/signale_posix.h"
 #include "system/systemgrund_posix.h"
+#include "system/unbenannt_posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,7 +47,7 @@ public:
 
         fd_ = ::open(ordner_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd_ < 0) {
-            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fehler(errno);
+            if (!ohneUnbenannteDateien(errno)) fehler(errno);
             return;
         }
         name_ = "/proc/self/fd/" + std::to_string(fd_);
@@ -156,7 +157,7 @@ void ohneBibliotheksmeldungen(const std::function<void()>& tun) {
 extern "C" __attribute__((visibility("default"))) FILE* lxw_tmpfile(char* tmpdir) {
     const std::string ordner = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : P_tmpdir;
     int fd = ::open(ordner.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    if (fd < 0 && cdb2xls::ohneUnbenannteDateien(errno)) {
         std::string vorlage = ordner + "/cdb2xls-XXXXXX";
         fd = ::mkostemp(vorlage.data(), O_CLOEXEC);
         if (fd >= 0) ::unlink(vorlage.c_str());

@@ -194,7 +194,7 @@ bool hinweisZeigen(const Hinweis& hinweis, HWND eltern) {
 }
 
 void Win32Meldung::warnung(const std::string& text) {
-    zeileSchreiben(GetStdHandle(STD_ERROR_HANDLE), std::string(kProgramm) + ": Warnung: " + text);
+    zeileSchreiben(GetStdHandle(STD_ERROR_HANDLE), warnungZeile(text));
 }
 
 void Win32Meldung::melden(const Hinweis& hinweis) {
