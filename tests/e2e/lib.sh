@@ -5,6 +5,7 @@ unset DISPLAY WAYLAND_DISPLAY
 # The system's reasons as the checks spell them, whatever the user's
 # language (a check that wants them German says so itself).
 export LC_ALL=C.UTF-8
+unset LANGUAGE  # which gettext would put before LC_ALL
 export QT_QPA_PLATFORM=
 
 bestanden=0
