@@ -38,8 +38,10 @@ Masken masken64(const char* p) {
     return m;
 }
 
-#else  // elsewhere: byte by byte
-Masken masken64(const char* p) {
+#endif
+
+// Byte by byte, where there is no vector unit.
+Masken masken64Einzeln(const char* p) {
     Masken m{0, 0};
     for (int i = 0; i < 64; ++i) {
         m.cr |= static_cast<std::uint64_t>(p[i] == '\r') << i;
@@ -47,12 +49,23 @@ Masken masken64(const char* p) {
     }
     return m;
 }
+
+// The masks of 64 bytes as `verfahren` takes them (AVX2 takes SSE2's for
+// the last bytes of a block).
+Masken masken64Mit(Blockscan::Verfahren verfahren, const char* p) {
+#if defined(__SSE2__)
+    if (verfahren != Blockscan::Verfahren::Einzeln) return masken64(p);
+#else
+    (void)verfahren;
 #endif
+    return masken64Einzeln(p);
+}
 
 // The whole 64-byte steps of a block.
+template <Masken (*Maskieren)(const char*)>
 void ganzeScannen(const char* daten, std::size_t woerter, std::uint64_t* cr, std::uint64_t* komma) {
     for (std::size_t w = 0; w < woerter; ++w) {
-        const Masken m = masken64(daten + 64 * w);
+        const Masken m = Maskieren(daten + 64 * w);
         cr[w] = m.cr;
         komma[w] = m.komma;
     }
@@ -82,7 +95,10 @@ __attribute__((target("avx2"))) void ganzeScannenAvx2(const char* daten, std::si
 }  // namespace
 
 std::vector<Blockscan::Verfahren> Blockscan::verfuegbar() {
-    std::vector<Verfahren> verfahren{Verfahren::Grundform};
+    std::vector<Verfahren> verfahren{Verfahren::Einzeln};
+#if defined(__SSE2__)
+    verfahren.push_back(Verfahren::Sse2);
+#endif
 #if CDB2XLS_AVX2
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) verfahren.push_back(Verfahren::Avx2);
@@ -103,19 +119,19 @@ void Blockscan::scannen(const char* daten, std::size_t anzahl) {
     cr[woerter_] = 1;
     komma[woerter_] = 0;
     const std::size_t ganze = anzahl / 64;
+    switch (verfahren_) {
 #if CDB2XLS_AVX2
-    if (verfahren_ == Verfahren::Avx2) {
-        ganzeScannenAvx2(daten, ganze, cr, komma);
-    } else {
-        ganzeScannen(daten, ganze, cr, komma);
-    }
-#else
-    ganzeScannen(daten, ganze, cr, komma);
+        case Verfahren::Avx2: ganzeScannenAvx2(daten, ganze, cr, komma); break;
 #endif
+#if defined(__SSE2__)
+        case Verfahren::Sse2: ganzeScannen<masken64>(daten, ganze, cr, komma); break;
+#endif
+        default: ganzeScannen<masken64Einzeln>(daten, ganze, cr, komma); break;
+    }
     if (ganze < woerter_) {  // the last bytes, padded with bytes that are neither
         char rest[64] = {};
         std::memcpy(rest, daten + 64 * ganze, anzahl - 64 * ganze);
-        const Masken m = masken64(rest);
+        const Masken m = masken64Mit(verfahren_, rest);
         cr[ganze] = m.cr;
         komma[ganze] = m.komma;
     }

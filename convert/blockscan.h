@@ -121,9 +121,9 @@ private:
 // Scans a block and holds its masks.
 class Blockscan : public Blockmasken {
 public:
-    // How the block is scanned: with SSE2 (byte by byte where there is
-    // none), or with AVX2.
-    enum class Verfahren { Grundform, Avx2 };
+    // How the block is scanned: byte by byte (where there is no vector unit,
+    // as in the page, and under test everywhere), with SSE2, or with AVX2.
+    enum class Verfahren { Einzeln, Sse2, Avx2 };
     // The ways this processor can take, the fastest last.
     static std::vector<Verfahren> verfuegbar();
 
@@ -136,7 +136,7 @@ public:
     Blockmasken masken() const { return *this; }
 
 private:
-    [[maybe_unused]] Verfahren verfahren_;  // one way only where there is no AVX2 build
+    Verfahren verfahren_;
     std::vector<std::uint64_t> crSpeicher_;
     std::vector<std::uint64_t> kommaSpeicher_;
 };

@@ -54,7 +54,12 @@ TEST_P(Blockscan_, WieEineEinfacheSuche) {
 
 INSTANTIATE_TEST_SUITE_P(Verfahren, Blockscan_, testing::ValuesIn(Blockscan::verfuegbar()),
                          [](const testing::TestParamInfo<Blockscan::Verfahren>& info) {
-                             return info.param == Blockscan::Verfahren::Avx2 ? "Avx2" : "Grundform";
+                             switch (info.param) {
+                                 case Blockscan::Verfahren::Einzeln: return "Einzeln";
+                                 case Blockscan::Verfahren::Sse2: return "Sse2";
+                                 case Blockscan::Verfahren::Avx2: return "Avx2";
+                             }
+                             return "";
                          });
 
 }  // namespace
