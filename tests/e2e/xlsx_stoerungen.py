@@ -198,12 +198,26 @@ def main():
         else:
             print("übersprungen: $TMPDIR ohne Schreibrecht (braucht root für einen zweiten Benutzer)")
 
+        # Not a single name comes into being in $TMPDIR during a whole run:
+        # the module's own lxw_tmpfile, the one the library calls, makes its
+        # files without one (the library's own way names each for a moment).
+        libc = ctypes.CDLL(None, use_errno=True)
+        beobachter = libc.inotify_init1(os.O_NONBLOCK)
+        libc.inotify_add_watch(beobachter, zwischen.encode(), 0x100 | 0x80)  # IN_CREATE, IN_MOVED_TO
+        antwort = lauf("--xlsx", "gross.cdb", "ohne_namen")
+        try:
+            ereignisse = os.read(beobachter, 65536)
+        except BlockingIOError:
+            ereignisse = b""
+        os.close(beobachter)
+        pruefe(antwort.returncode == 0 and ereignisse == b"", "kein Name in $TMPDIR während eines Laufs",
+               f"{antwort.returncode} {len(ereignisse)} Bytes Ereignisse")
+
         # Another process takes the name of every folder that comes and goes
         # in $TMPDIR the moment it goes: a run must not depend on getting a
         # name again.
         lauf("--xlsx", "gross.cdb", "referenz")
         zeilen = lesbar(os.path.join(ordner, "referenz.xlsx"))
-        libc = ctypes.CDLL(None, use_errno=True)
         beobachter = libc.inotify_init1(os.O_NONBLOCK)
         libc.inotify_add_watch(beobachter, zwischen.encode(), 0x200)  # IN_DELETE
         besetzt, ende = [], threading.Event()
