@@ -18,10 +18,20 @@ erlaubt() {
         ui) echo "ui system convert res" ;;
         app) echo "app ui xlsx system convert res" ;;
         web) echo "web xlsx system convert res" ;;
+        res) echo "res" ;;                              # the icon's build tool
+        bench) echo "bench convert" ;;
+        tests) echo "tests app web ui xlsx system convert res" ;;
     esac
 }
 
-for stock in convert system xlsx ui app web; do
+# Every folder that holds sources has a rule: a new one cannot slip past.
+stockwerke=$(find . -path ./.git -prune -o -path './build*' -prune -o -path ./out -prune -o \
+    -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.h.in' \) -print | cut -d/ -f2 | sort -u)
+ohne_regel=""
+for stock in $stockwerke; do [ -n "$(erlaubt "$stock")" ] || ohne_regel+="$stock "; done
+erwarte "jeder Ordner mit Quellen hat eine Regel" "$ohne_regel" ""
+
+for stock in $stockwerke; do
     falsch=""
     while IFS= read -r zeile; do
         datei=${zeile%%:*}

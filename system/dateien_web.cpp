@@ -1,4 +1,4 @@
-#include "web/dateien_web.h"
+#include "system/dateien_web.h"
 
 #include <emscripten.h>
 

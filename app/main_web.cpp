@@ -2,7 +2,7 @@
 // file, with its notices handed to the worker's script, which shows them as
 // the window does.
 #include "convert/lauf.h"
-#include "web/dateien_web.h"
+#include "system/dateien_web.h"
 #if CDB2XLS_SEITE_XLSX
 #include "system/zeichensatz.h"
 #include "xlsx/arbeitsmappe.h"
