@@ -13,7 +13,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
+#include <acl/libacl.h>
+#include <sys/acl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -82,22 +83,6 @@ void schreibeAlles(int fd, const char* daten, std::size_t anzahl) {
     }
 }
 
-// An access ACL goes over with the permission bits: where a file has one,
-// its group bits are the ACL's mask, and the bits alone would give the group
-// what the mask allows and take from the named users what they had.
-void aclKopieren(int von, int nach) {
-    constexpr char kAcl[] = "system.posix_acl_access";
-    std::vector<char> acl(256);
-    ssize_t n;
-    while ((n = ::fgetxattr(von, kAcl, acl.data(), acl.size())) < 0 && errno == ERANGE) acl.resize(acl.size() * 4);
-    if (n < 0) {
-        if (errno == ENODATA || ohneRechteImDateisystem(errno)) return;  // no ACL, or none on this file system
-        throw SchreibFehler(systemGrund(errno));
-    }
-    if (::fsetxattr(nach, kAcl, acl.data(), static_cast<std::size_t>(n), 0) != 0 && !ohneRechteImDateisystem(errno)) {
-        throw SchreibFehler(systemGrund(errno));
-    }
-}
 
 // A named file beside the target is removed when a signal from outside ends
 // the run (endendeSignale); the signal then ends the program as it would
@@ -334,12 +319,16 @@ public:
             neu.st_gid != alt.st_gid) {
             [[maybe_unused]] const int gruppe = ::fchown(fd_.get(), static_cast<uid_t>(-1), alt.st_gid);
         }
-        const mode_t rechte = alt.st_mode & 07777;
-        if ((statVon(fd_.get()).st_mode & 07777) != rechte && ::fchmod(fd_.get(), rechte) != 0 &&
-            !ohneRechteImDateisystem(errno)) {
+        // The permission bits, and with them an access ACL (libacl): where a
+        // file has one, its group bits are the ACL's mask, and the bits alone
+        // would give the group what the mask allows and take from the named
+        // users what they had.
+        const int altFd = static_cast<const PosixVorhandene&>(vorbild).fd();
+        const bool mitAcl = ::acl_extended_fd(altFd) == 1;
+        if ((mitAcl || (statVon(fd_.get()).st_mode & 07777) != (alt.st_mode & 07777)) &&
+            ::perm_copy_fd(nullptr, altFd, nullptr, fd_.get(), nullptr) != 0 && !ohneRechteImDateisystem(errno)) {
             throw SchreibFehler(systemGrund(errno));
         }
-        aclKopieren(static_cast<const PosixVorhandene&>(vorbild).fd(), fd_.get());
     }
 
     // The data reaches the disk before the name does: renamed first, the
