@@ -5,6 +5,8 @@
 #include "ersetzung.h"
 #include "ueberhang.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -80,6 +82,8 @@ public:
     // The first step is taken whatever `anzahl` (also 0): the room is there,
     // and a store costs less than a test.
     void tabs(std::size_t anzahl) {
+        // Inside the room given (AddressSanitizer cannot see into the buffer).
+        assert(static_cast<std::size_t>(ende_ - frei_) >= std::max(kTabSchritt, (anzahl + kTabSchritt - 1) / kTabSchritt * kTabSchritt));
         char* ziel = frei_;
         frei_ += anzahl;
         do {
@@ -89,6 +93,7 @@ public:
     }
     // `text` lies in a buffer with kUeberhang readable bytes after it.
     void text(const char* text, std::size_t anzahl) {
+        assert(static_cast<std::size_t>(ende_ - frei_) >= std::max(kTextSchritt, (anzahl + kTextSchritt - 1) / kTextSchritt * kTextSchritt));
         char* ziel = frei_;
         frei_ += anzahl;
         do {
@@ -97,7 +102,10 @@ public:
             text += kTextSchritt;
         } while (ziel < frei_);
     }
-    void zeichen(char z) { *frei_++ = z; }
+    void zeichen(char z) {
+        assert(frei_ < ende_);
+        *frei_++ = z;
+    }
 
 private:
     Schreiber& s_;
