@@ -47,7 +47,7 @@ void hilfeZeigen() {
         "TAB-getrennten Zellen, eine Zeile je CD, nach AUSGABE.xls; ohne AUSGABE nach\n"
         "EINGABE.cdb.xls. Jeder Aufruf wandelt eine cdb-Datei um. Ohne Argumente zeigt\n"
         "das Programm ein Fenster, auf das die cdb-Datei gezogen werden kann.\n"
-        "Das Programm spricht Deutsch (its messages and its window are German).\n"
+        "Seine Meldungen und sein Fenster sind deutsch, in jeder Spracheinstellung.\n"
         "\n"
         "  --xlsx     eine Excel-Arbeitsmappe AUSGABE.xlsx schreiben (Office Open XML,\n"
         "             jede Zelle Text) statt der TAB-getrennten Tabelle AUSGABE.xls\n"

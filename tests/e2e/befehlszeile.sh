@@ -31,7 +31,8 @@ lauf "$o" --help
 erwarte "--help: Status" "$status" 0
 erwarte "--help: Parameterzeile" "$(grep -c 'Parameter:   \[Eingabe-.cdb-Datei\] \[Ausgabe-Datei\]' <<<"$aus")" 1
 erwarte "--help: Beschreibung" "$(grep -cF "$beschreibung" <<<"$aus")" 1
-erwarte "--help: sagt, dass das Programm Deutsch spricht" "$(grep -c 'spricht Deutsch' <<<"$aus")" 1
+erwarte "--help: sagt, dass das Programm deutsch ist" "$(grep -c 'Meldungen und sein Fenster sind deutsch' <<<"$aus")" 1
+erwarte "--help: deutsch durchweg" "$(grep -ciwE 'the|its|and|are|is|window|messages' <<<"$aus")" 0
 lauf "$o" -h
 erwarte "-h wie --help" "$status:$(grep -c 'Parameter:   \[Eingabe-.cdb-Datei\] \[Ausgabe-Datei\]' <<<"$aus")" 0:1
 

@@ -21,6 +21,16 @@ keine_anzeige() {
     shift
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" timeout 20 "$programm" >"$o/aus" 2>"$o/fehler"
     erwarte "$name, ohne Argumente: Status" "$?" 2
+    # First why, in one line: what is not set, or (up to the list of what
+    # is set) that nothing answers.
+    local zeile
+    zeile=$(head -n 1 "$o/fehler")
+    if [ $# -eq 0 ]; then
+        erwarte "$name: sagt zuerst, warum kein Fenster" "$zeile" \
+            "cdb2xls: kein Fenster möglich: keine Anzeige (weder DISPLAY noch WAYLAND_DISPLAY gesetzt)"
+    else
+        erwarte "$name: sagt zuerst, warum kein Fenster" "${zeile%%(*}" "cdb2xls: kein Fenster möglich: keine Anzeige antwortet "
+    fi
     erwarte "$name, ohne Argumente: Aufruf" "$(grep -c '^Parameter:   \[Eingabe-.cdb-Datei\] \[Ausgabe-Datei\]$' "$o/fehler")" 1
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" timeout 20 "$programm" --desktop "$o/fehlt.cdb" >"$o/aus" 2>"$o/fehler"
     erwarte "$name, --desktop: Status" "$?" 1

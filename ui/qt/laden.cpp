@@ -41,10 +41,26 @@ Modulfunktion funktion(const char* name) {
     return gefunden;
 }
 
+// Why no window comes, in one line before the usage.
+void keinFenster(const std::string& grund) { std::fprintf(stderr, "%s: kein Fenster möglich: %s\n", kProgramm, grund.c_str()); }
+
+// The display variables that are set, for the line that says none answers.
+std::string genannteAnzeigen() {
+    std::string genannt;
+    for (const char* name : qt::kAnzeigeVariablen) {
+        const char* wert = std::getenv(name);
+        if (wert != nullptr && *wert != '\0') genannt += (genannt.empty() ? "" : ", ") + std::string(name) + "=" + wert;
+    }
+    return genannt;
+}
+
 }  // namespace
 
 std::optional<int> fensterZeigen(int& argc, char** argv, const Umwandlung& umwandlung) {
-    if (!anzeigeVorhanden()) return std::nullopt;
+    if (!anzeigeVorhanden()) {
+        keinFenster(std::string("keine Anzeige (weder ") + qt::kXAnzeige + " noch " + qt::kWaylandAnzeige + " gesetzt)");
+        return std::nullopt;
+    }
     const Modulfunktion gefunden = funktion("cdb2xls_fenster_zeigen");
     const auto zeigen = reinterpret_cast<Cdb2xlsFensterZeigen>(gefunden.funktion);
     if (zeigen == nullptr) {
@@ -53,7 +69,10 @@ std::optional<int> fensterZeigen(int& argc, char** argv, const Umwandlung& umwan
         return 1;
     }
     const int status = zeigen(&argc, argv, &umwandlung);
-    if (status == CDB2XLS_KEINE_ANZEIGE) return std::nullopt;
+    if (status == CDB2XLS_KEINE_ANZEIGE) {
+        keinFenster("keine Anzeige antwortet (" + genannteAnzeigen() + ")");
+        return std::nullopt;
+    }
     return status;
 }
 
