@@ -225,7 +225,15 @@ if [ -n "${fremd_ort[vfat]:-}" ] && command -v strace >/dev/null; then
         sleep 0.05
     done
     lauf root "$ort" CDs.cdb zweite
-    kill -CONT "$lauf_pid" 2>/dev/null
+    # On again: a SIGCONT that comes while strace still hands the run its
+    # SIGSTOP is lost, so it is sent until the run is no longer stopped.
+    for _ in $(seq 600); do
+        case "$(awk '{ print $3 }' "/proc/$lauf_pid/stat" 2>/dev/null)" in
+            t|T) kill -CONT "$lauf_pid" 2>/dev/null ;;
+            *) break ;;
+        esac
+        sleep 0.05
+    done
     wait $strace_pid
     erwarte "zwei Läufe in einem Ordner: keiner räumt die Datei des anderen weg" "$angehalten:$?:$status" "ja:0:0"
     erwarte_inhalt "zwei Läufe in einem Ordner: die erste Tabelle" "$ort/erste.xls" "$tabelle"

@@ -106,7 +106,9 @@ done
 chroot_grund() {
     [ "$(id -u)" -eq 0 ] || { echo "nicht root"; return; }
     command -v debootstrap >/dev/null || { echo "debootstrap fehlt"; return; }
-    unshare -m true 2>/dev/null || { echo "keine eigenen Mounts erlaubt"; return; }
+    # (--propagation unchanged: also where / is no mount point, as in a
+    # chroot; drinnen makes the mounts private itself.)
+    unshare -m --propagation unchanged true 2>/dev/null || { echo "keine eigenen Mounts erlaubt"; return; }
 }
 grund=$(chroot_grund)
 if [ -n "$grund" ]; then
@@ -135,9 +137,12 @@ mkdir "$wurzel"
 tar -C "$wurzel" -xf "$basis"
 cp "$programm_deb" "$fenster_deb" "$fixtures/beispiel.cdb" "$fixtures/beispiel.xls" "$wurzel/tmp/"
 cp /etc/resolv.conf "$wurzel/etc/resolv.conf" 2>/dev/null
-# drinnen BEFEHL: runs a shell command in the root, with /proc and /dev of its own
+# drinnen BEFEHL: runs a shell command in the root, with /proc and /dev of its
+# own, mounted in a mount namespace of its own: the mount that holds the root
+# made private there first, so nothing of them reaches the machine's.
 drinnen() {
-    unshare -m --propagation private sh -c '
+    unshare -m --propagation unchanged sh -c '
+        mount --make-rprivate "$(findmnt -n -o TARGET -T "$1")" &&
         mount -t proc proc "$1/proc" && mount --rbind /dev "$1/dev" && mount -t tmpfs tmpfs "$1/run" &&
         exec chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 sh -c "$2"' \
         _ "$wurzel" "$1"
