@@ -244,6 +244,30 @@ def main():
                "langer Lauf: Fortschritt, abgebrochen; die abgelegte Datei danach", f"{sichtbar} {status} {namen}")
         os.remove(riesig)
 
+        # At a phone's width, a small window's and a desktop's: no text is cut
+        # (each element's content fits its box, in both directions, and the
+        # page needs no sideways scrolling), the file button speaks German.
+        SCHNITT = """
+const schnitt = [];
+for (const el of document.querySelectorAll("#titel, #label1, #bedienung > :not(#waehlen), #meldung")) {
+    if (el.hidden || el.getClientRects().length === 0) continue;
+    const r = el.getBoundingClientRect();
+    if (el.scrollWidth > el.clientWidth + 1 || el.scrollHeight > el.clientHeight + 1 ||
+        r.right > document.documentElement.clientWidth + 1) schnitt.push(el.id || el.textContent.trim().slice(0, 30));
+}
+if (document.documentElement.scrollWidth > document.documentElement.clientWidth + 1) schnitt.push("Seite");
+return schnitt;"""
+        for breite in (360, 900, 1400):
+            treiber.set_window_size(breite, 800)
+            laden()
+            geschnitten = treiber.execute_script(SCHNITT)
+            knopf = treiber.find_element(By.ID, "waehlenKnopf")
+            pruefe(geschnitten == [] and knopf.is_displayed() and knopf.text == "cdb-Datei wählen …",
+                   f"{breite} px: nichts abgeschnitten, deutscher Knopf", f"{geschnitten} «{knopf.text}»")
+            if bild:
+                treiber.save_screenshot(bild.replace(".png", f"-{breite}.png"))
+        treiber.set_window_size(900, 700)
+
         # Nothing went over the network: every request was for the page
         # itself (file:) or for what it made (blob:, data:).
         anfragen = []
