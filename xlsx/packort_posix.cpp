@@ -126,24 +126,20 @@ std::unique_ptr<Packort> packortErstellen() { return std::make_unique<PosixPacko
 void ohneBibliotheksmeldungen(const std::function<void()>& tun) {
     cookie_io_functions_t nichts{};
     nichts.write = [](void*, const char*, std::size_t anzahl) -> ssize_t { return static_cast<ssize_t>(anzahl); };
-    std::FILE* schlucker = ::fopencookie(nullptr, "w", nichts);
-    std::FILE* bisher = stderr;
-    std::fflush(bisher);
-    if (schlucker != nullptr) stderr = schlucker;
-    const auto zurueck = [&] {
-        if (schlucker == nullptr) return;
-        const int fehler = errno;
-        stderr = bisher;
-        std::fclose(schlucker);
-        errno = fehler;
-    };
-    try {
-        tun();
-    } catch (...) {
-        zurueck();
-        throw;
-    }
-    zurueck();
+    struct Umgelenkt {
+        std::FILE* bisher = stderr;
+        std::FILE* schlucker;
+        ~Umgelenkt() {
+            if (schlucker == nullptr) return;
+            const int fehler = errno;
+            stderr = bisher;
+            std::fclose(schlucker);
+            errno = fehler;
+        }
+    } umgelenkt{stderr, ::fopencookie(nullptr, "w", nichts)};
+    std::fflush(umgelenkt.bisher);
+    if (umgelenkt.schlucker != nullptr) stderr = umgelenkt.schlucker;
+    tun();
 }
 
 }  // namespace cdb2xls

@@ -153,25 +153,21 @@ std::unique_ptr<Packort> packortErstellen() { return std::make_unique<Win32Packo
 
 void ohneBibliotheksmeldungen(const std::function<void()>& tun) {
     std::fflush(stderr);
-    const int stderrFd = _dup(2);
+    struct Umgelenkt {
+        int stderrFd;
+        ~Umgelenkt() {
+            if (stderrFd < 0) return;
+            std::fflush(stderr);
+            const int fehler = errno;
+            _dup2(stderrFd, 2);
+            _close(stderrFd);
+            errno = fehler;
+        }
+    } umgelenkt{_dup(2)};
     const int nichts = _open("NUL", _O_WRONLY);
-    if (stderrFd >= 0 && nichts >= 0) _dup2(nichts, 2);
+    if (umgelenkt.stderrFd >= 0 && nichts >= 0) _dup2(nichts, 2);
     if (nichts >= 0) _close(nichts);
-    const auto zurueck = [stderrFd] {
-        if (stderrFd < 0) return;
-        std::fflush(stderr);
-        const int fehler = errno;
-        _dup2(stderrFd, 2);
-        _close(stderrFd);
-        errno = fehler;
-    };
-    try {
-        tun();
-    } catch (...) {
-        zurueck();
-        throw;
-    }
-    zurueck();
+    tun();
 }
 
 }  // namespace cdb2xls
