@@ -16,7 +16,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 
 #include <optional>
@@ -144,26 +143,32 @@ struct Meldung {
     int knoepfe = 0;
 };
 
-// Waits for the modal message box, notes what it says and presses OK.
-void meldungBeantworten(std::optional<Meldung>& meldung) {
-    QTimer::singleShot(20, [&meldung] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
-            meldungBeantworten(meldung);
-            return;
+// While it lives: the message box that is shown, as it is shown, is noted
+// and answered with OK (from the event loop the box runs).
+class MeldungBeantworten final : public QObject {
+public:
+    explicit MeldungBeantworten(std::optional<Meldung>& meldung) : meldung_(meldung) {
+        QApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        auto* box = qobject_cast<QMessageBox*>(objekt);
+        if (box != nullptr && ereignis->type() == QEvent::Show) {
+            meldung_ = Meldung{box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size())};
+            QMetaObject::invokeMethod(box, [box] { box->button(QMessageBox::Ok)->click(); }, Qt::QueuedConnection);
         }
-        meldung = Meldung{box->windowTitle(), box->text(), box->icon(),
-                          static_cast<int>(box->buttons().size())};
-        box->button(QMessageBox::Ok)->click();
-    });
-}
+        return false;
+    }
+
+private:
+    std::optional<Meldung>& meldung_;
+};
 
 TEST_F(FensterTest, FehlendeDateiMeldetUndSchreibtNichts) {
     QDir(ordner.path()).mkdir("Ordner.cdb");
     for (const QString name : {"weg.cdb", "Ordner.cdb"}) {
         status.reset();
         std::optional<Meldung> meldung;
-        meldungBeantworten(meldung);
+        const MeldungBeantworten beantworten(meldung);
         ASSERT_TRUE(dateienZiehen({name}));
         warteAufLauf();
         ASSERT_TRUE(meldung.has_value()) << name.toStdString();
@@ -182,7 +187,7 @@ TEST_F(FensterTest, FehlendeDateiMeldetUndSchreibtNichts) {
 // as replacement characters; UTF-8 names and reasons as they are.
 TEST(Hinweisfenster, ZeigtDenPfadWieDasDateisystemIhnNennt) {
     std::optional<Meldung> meldung;
-    meldungBeantworten(meldung);
+    const MeldungBeantworten beantworten(meldung);
     hinweisZeigen(Hinweis{"Häää?", "cdb-Datei nicht lesbar:", "/cds/\xc4rzte \xfc.cdb", "Keine Berechtigung"}, nullptr);
     ASSERT_TRUE(meldung.has_value());
     EXPECT_EQ(meldung->text, "cdb-Datei nicht lesbar:\n\n/cds/Ärzte ü.cdb\n\nKeine Berechtigung");
