@@ -17,7 +17,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 import openpyxl
 from openpyxl.utils.escape import unescape
@@ -231,15 +230,19 @@ def main():
         riesig = os.path.join(ordner, "riesig.cdb")
         with open(riesig, "wb") as datei:
             subprocess.run([erzeugen, "64"], stdout=datei, check=True)
-        for warten in (0.3, 1.5):
-            lauf_ = subprocess.Popen([programm, "--xlsx", riesig, os.path.join(ordner, "abgebrochen")],
-                                     env=umgebung, stderr=subprocess.DEVNULL)
-            time.sleep(warten)
-            lauf_.send_signal(signal.SIGTERM)
-            lauf_.wait()
+        # The moment is the run's own, whatever the build's speed: strace
+        # hands it SIGTERM as it makes its 100th write (the rows go to the
+        # library's temporary file), or its first seek (the rows are done,
+        # the workbook is packed).
+        for wann, moment in (("write:signal=SIGTERM:when=100", "beim Schreiben der Zeilen"),
+                             ("lseek:signal=SIGTERM:when=1", "beim Packen")):
+            lauf_ = subprocess.run(["strace", "-qq", "-o", "/dev/null", "-e", "trace=" + wann.split(":")[0],
+                                    "-e", "inject=" + wann, programm, "--xlsx", riesig,
+                                    os.path.join(ordner, "abgebrochen")],
+                                   env={**umgebung, "ASAN_OPTIONS": "detect_leaks=0"}, stderr=subprocess.DEVNULL)
             reste = [n for n in os.listdir(ordner) if n.startswith((".cdb2xls", "abgebrochen"))]
             pruefe(lauf_.returncode == -signal.SIGTERM and reste == [],
-                   f"SIGTERM nach {warten} s: nichts bleibt neben dem Ziel", f"{lauf_.returncode} {reste}")
+                   f"SIGTERM {moment}: nichts bleibt neben dem Ziel", f"{lauf_.returncode} {reste}")
         pruefe(os.listdir(zwischen) == [], "nichts bleibt in $TMPDIR", str(os.listdir(zwischen)))
 
     return ergebnis()
