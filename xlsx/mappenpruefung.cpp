@@ -2,116 +2,61 @@
 
 #include "convert/dateien.h"
 
-#include <zlib.h>
+#include <unzip.h>
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
+#include <utility>
 #include <vector>
 
 namespace cdb2xls {
 namespace {
 
-constexpr std::uint32_t kEndeSignatur = 0x06054b50;
-constexpr std::uint32_t kEnde64Signatur = 0x06064b50;
-constexpr std::uint32_t kEnde64ZeigerSignatur = 0x07064b50;
-constexpr std::uint32_t kEintragSignatur = 0x02014b50;
-constexpr std::uint32_t kKopfSignatur = 0x04034b50;
-constexpr std::size_t kEndeLaenge = 22;
-constexpr std::size_t kEnde64ZeigerLaenge = 20;
-constexpr std::size_t kHoechsterKommentar = 65535;
-
 [[noreturn]] void kaputt(const std::string& was) { throw SchreibFehler("Arbeitsmappe unvollständig (" + was + ")"); }
 
-std::uint64_t zahl(const unsigned char* p, int bytes) {
-    std::uint64_t z = 0;
-    for (int i = bytes - 1; i >= 0; --i) z = (z << 8) | p[i];
-    return z;
-}
-
-void fuellen(const Mappenleser& lesen, std::uint64_t stelle, unsigned char* puffer, std::size_t anzahl) {
-    for (std::size_t gelesen = 0; gelesen < anzahl;) {
-        const std::size_t n = lesen(stelle + gelesen, reinterpret_cast<char*>(puffer) + gelesen, anzahl - gelesen);
-        if (n == 0) kaputt("zu kurz");
-        gelesen += n;
-    }
-}
-
-std::vector<unsigned char> stueck(const Mappenleser& lesen, std::uint64_t stelle, std::size_t anzahl) {
-    std::vector<unsigned char> daten(anzahl);
-    fuellen(lesen, stelle, daten.data(), anzahl);
-    return daten;
-}
-
-struct Verzeichnis {
+// The packed workbook as minizip reads it: through the Mappenleser, at the
+// position minizip seeks to. Nothing may unwind through minizip's C code, so
+// a reader's exception waits here until minizip has returned.
+struct Quelle {
+    const Mappenleser* lesen;
+    std::uint64_t groesse;
     std::uint64_t stelle = 0;
-    std::uint64_t laenge = 0;
-    std::uint64_t eintraege = 0;
+    std::exception_ptr fehler;
 };
 
-// The central directory, from the end record (and its ZIP64 form).
-Verzeichnis verzeichnisFinden(const Mappenleser& lesen, std::uint64_t groesse) {
-    if (groesse < kEndeLaenge) kaputt("zu kurz");
-    const std::size_t schwanz = static_cast<std::size_t>(std::min<std::uint64_t>(groesse, kEndeLaenge + kHoechsterKommentar));
-    const std::vector<unsigned char> ende = stueck(lesen, groesse - schwanz, schwanz);
-    std::size_t e = schwanz - kEndeLaenge + 1;
-    do {
-        --e;
-    } while (e > 0 && zahl(&ende[e], 4) != kEndeSignatur);
-    if (zahl(&ende[e], 4) != kEndeSignatur) kaputt("kein Inhaltsverzeichnis");
-    Verzeichnis v{zahl(&ende[e + 16], 4), zahl(&ende[e + 12], 4), zahl(&ende[e + 10], 2)};
-    const std::uint64_t endeStelle = groesse - schwanz + e;
-    if (endeStelle >= kEnde64ZeigerLaenge) {
-        const auto zeiger = stueck(lesen, endeStelle - kEnde64ZeigerLaenge, kEnde64ZeigerLaenge);
-        if (zahl(zeiger.data(), 4) == kEnde64ZeigerSignatur) {
-            const auto ende64 = stueck(lesen, zahl(&zeiger[8], 8), 56);
-            if (zahl(ende64.data(), 4) != kEnde64Signatur) kaputt("kein ZIP64-Inhaltsverzeichnis");
-            v = {zahl(&ende64[48], 8), zahl(&ende64[40], 8), zahl(&ende64[32], 8)};
+extern "C" {
+voidpf quelleOeffnen(voidpf quelle, const void*, int) { return quelle; }
+uLong quelleLesen(voidpf, voidpf strom, void* puffer, uLong anzahl) {
+    auto* q = static_cast<Quelle*>(strom);
+    try {
+        uLong gelesen = 0;
+        while (gelesen < anzahl) {
+            const std::size_t n = (*q->lesen)(q->stelle, static_cast<char*>(puffer) + gelesen, anzahl - gelesen);
+            if (n == 0) break;
+            gelesen += static_cast<uLong>(n);
+            q->stelle += n;
         }
+        return gelesen;
+    } catch (...) {
+        q->fehler = std::current_exception();
+        return 0;
     }
-    if (v.stelle + v.laenge > groesse) kaputt("Inhaltsverzeichnis außerhalb der Datei");
-    return v;
 }
-
-struct Teil {
-    std::string name;
-    int verfahren = 0;  // 0 stored, 8 deflated
-    std::uint64_t gepackt = 0;
-    std::uint64_t ungepackt = 0;
-    std::uint64_t kopf = 0;  // where its local header begins
-};
-
-std::vector<Teil> teileLesen(const Mappenleser& lesen, const Verzeichnis& v) {
-    const std::vector<unsigned char> d = stueck(lesen, v.stelle, static_cast<std::size_t>(v.laenge));
-    std::vector<Teil> teile;
-    std::size_t p = 0;
-    for (std::uint64_t i = 0; i < v.eintraege; ++i) {
-        if (p + 46 > d.size() || zahl(&d[p], 4) != kEintragSignatur) kaputt("Inhaltsverzeichnis beschädigt");
-        Teil t;
-        t.verfahren = static_cast<int>(zahl(&d[p + 10], 2));
-        t.gepackt = zahl(&d[p + 20], 4);
-        t.ungepackt = zahl(&d[p + 24], 4);
-        t.kopf = zahl(&d[p + 42], 4);
-        const std::size_t name = zahl(&d[p + 28], 2), extra = zahl(&d[p + 30], 2), kommentar = zahl(&d[p + 32], 2);
-        if (p + 46 + name + extra + kommentar > d.size()) kaputt("Inhaltsverzeichnis beschädigt");
-        t.name.assign(reinterpret_cast<const char*>(&d[p + 46]), name);
-        // ZIP64: the sizes and the offset that do not fit 32 bits, in this order.
-        for (std::size_t x = p + 46 + name; x + 4 <= p + 46 + name + extra;) {
-            const std::size_t laenge = zahl(&d[x + 2], 2);
-            if (zahl(&d[x], 2) == 1) {
-                std::size_t f = x + 4;
-                for (std::uint64_t* feld : {&t.ungepackt, &t.gepackt, &t.kopf}) {
-                    if (*feld == 0xFFFFFFFF && f + 8 <= x + 4 + laenge) {
-                        *feld = zahl(&d[f], 8);
-                        f += 8;
-                    }
-                }
-            }
-            x += 4 + laenge;
-        }
-        teile.push_back(std::move(t));
-        p += 46 + name + extra + kommentar;
+uLong quelleSchreiben(voidpf, voidpf, const void*, uLong) { return 0; }
+ZPOS64_T quelleStelle(voidpf, voidpf strom) { return static_cast<Quelle*>(strom)->stelle; }
+long quelleSuchen(voidpf, voidpf strom, ZPOS64_T abstand, int ursprung) {
+    auto* q = static_cast<Quelle*>(strom);
+    switch (ursprung) {
+        case ZLIB_FILEFUNC_SEEK_SET: q->stelle = abstand; break;
+        case ZLIB_FILEFUNC_SEEK_CUR: q->stelle += abstand; break;
+        case ZLIB_FILEFUNC_SEEK_END: q->stelle = q->groesse + abstand; break;
+        default: return -1;
     }
-    return teile;
+    return 0;
+}
+int quelleSchliessen(voidpf, voidpf) { return 0; }
+int quelleFehler(voidpf, voidpf strom) { return static_cast<Quelle*>(strom)->fehler ? 1 : 0; }
 }
 
 // What a part unpacks to, seen as it streams past: its length, the name of
@@ -149,47 +94,55 @@ private:
     std::string ende_;
 };
 
-Teilende auspacken(const Mappenleser& lesen, std::uint64_t groesse, const Teil& t) {
-    const auto kopf = stueck(lesen, t.kopf, 30);
-    if (zahl(kopf.data(), 4) != kKopfSignatur) kaputt(t.name + ": Kopf fehlt");
-    std::uint64_t stelle = t.kopf + 30 + zahl(&kopf[26], 2) + zahl(&kopf[28], 2);
-    if (stelle + t.gepackt > groesse) kaputt(t.name + ": außerhalb der Datei");
+// Each part unpacked once, through minizip, which checks its CRC-32.
+class Zip {
+public:
+    Zip(const Mappenleser& lesen, std::uint64_t groesse) : quelle_{&lesen, groesse, 0, nullptr} {
+        zlib_filefunc64_def funktionen{};
+        funktionen.zopen64_file = quelleOeffnen;
+        funktionen.zread_file = quelleLesen;
+        funktionen.zwrite_file = quelleSchreiben;
+        funktionen.ztell64_file = quelleStelle;
+        funktionen.zseek64_file = quelleSuchen;
+        funktionen.zclose_file = quelleSchliessen;
+        funktionen.zerror_file = quelleFehler;
+        funktionen.opaque = &quelle_;
+        zip_ = unzOpen2_64("Arbeitsmappe", &funktionen);
+        pruefen();
+        if (zip_ == nullptr) kaputt("kein Inhaltsverzeichnis");
+    }
+    Zip(const Zip&) = delete;
+    Zip& operator=(const Zip&) = delete;
+    ~Zip() {
+        if (zip_ != nullptr) unzClose(zip_);
+    }
+    unzFile get() const { return zip_; }
+    // A reader's exception, now that minizip has returned.
+    void pruefen() {
+        if (quelle_.fehler) std::rethrow_exception(std::exchange(quelle_.fehler, nullptr));
+    }
+
+private:
+    Quelle quelle_;
+    unzFile zip_ = nullptr;
+};
+
+Teilende auspacken(Zip& zip, const std::string& name) {
+    if (unzOpenCurrentFile(zip.get()) != UNZ_OK) {
+        zip.pruefen();
+        kaputt(name + ": Kopf fehlt");
+    }
     Teilende ende;
-    std::vector<unsigned char> ein(256 * 1024), aus(256 * 1024);
-    std::uint64_t uebrig = t.gepackt;
-    // The next piece of the packed data into `ein`; its length.
-    const auto naechstes = [&]() {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(uebrig, ein.size()));
-        fuellen(lesen, stelle, ein.data(), n);
-        stelle += n;
-        uebrig -= n;
-        return n;
-    };
-    if (t.verfahren == 0) {
-        while (uebrig > 0) {
-            const std::size_t n = naechstes();
-            ende.nimm(ein.data(), n);
-        }
-        return ende;
+    std::vector<unsigned char> aus(256 * 1024);
+    int n;
+    while ((n = unzReadCurrentFile(zip.get(), aus.data(), static_cast<unsigned>(aus.size()))) > 0) {
+        ende.nimm(aus.data(), static_cast<std::size_t>(n));
     }
-    if (t.verfahren != 8) kaputt(t.name + ": unbekanntes Packverfahren");
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw SchreibFehler("Arbeitsmappe: zlib");
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        if (z.avail_in == 0) {
-            if (uebrig == 0) break;
-            z.avail_in = static_cast<uInt>(naechstes());
-            z.next_in = ein.data();
-        }
-        z.next_out = aus.data();
-        z.avail_out = static_cast<uInt>(aus.size());
-        status = inflate(&z, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) break;
-        ende.nimm(aus.data(), aus.size() - z.avail_out);
-    }
-    inflateEnd(&z);
-    if (status != Z_STREAM_END) kaputt(t.name + ": Daten beschädigt");
+    const int geschlossen = unzCloseCurrentFile(zip.get());
+    zip.pruefen();
+    if (n < 0) kaputt(name + ": Daten beschädigt");
+    if (geschlossen == UNZ_CRCERROR) kaputt(name + ": Prüfsumme falsch");
+    if (geschlossen != UNZ_OK) kaputt(name + ": Daten beschädigt");
     return ende;
 }
 
@@ -197,16 +150,27 @@ Teilende auspacken(const Mappenleser& lesen, std::uint64_t groesse, const Teil& 
 
 void mappePruefen(const Mappenleser& lesen, std::uint64_t groesse, const std::string& blatt,
                   std::uint64_t blattMindestens) {
+    Zip zip(lesen, groesse);
     bool blattGefunden = false;
-    for (const Teil& t : teileLesen(lesen, verzeichnisFinden(lesen, groesse))) {
-        if (t.name.empty() || t.name.back() == '/') continue;
-        const Teilende ende = auspacken(lesen, groesse, t);
-        if (ende.laenge() != t.ungepackt || !ende.ganz()) kaputt(t.name);
-        if (t.name == blatt) {
+    int weiter = unzGoToFirstFile(zip.get());
+    for (; weiter == UNZ_OK; weiter = unzGoToNextFile(zip.get())) {
+        unz_file_info64 info{};
+        std::vector<char> name(1024);
+        if (unzGetCurrentFileInfo64(zip.get(), &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr,
+                                    0) != UNZ_OK) {
+            break;
+        }
+        const std::string teil = name.data();
+        if (teil.empty() || teil.back() == '/') continue;
+        const Teilende ende = auspacken(zip, teil);
+        if (ende.laenge() != info.uncompressed_size || !ende.ganz()) kaputt(teil);
+        if (teil == blatt) {
             blattGefunden = true;
-            if (ende.laenge() < blattMindestens) kaputt(t.name);
+            if (ende.laenge() < blattMindestens) kaputt(teil);
         }
     }
+    zip.pruefen();
+    if (weiter != UNZ_END_OF_LIST_OF_FILE) kaputt("Inhaltsverzeichnis beschädigt");
     if (!blattGefunden) kaputt(blatt + " fehlt");
 }
 

@@ -3,9 +3,9 @@
 // styles, …) into a temporary file of its own and packs that file into the
 // workbook; a write into such a file that fails (a full disk, a file-size
 // limit) goes unseen by the library, and the part is packed as far as it
-// got. So every part is unpacked once more and must be whole: an XML part
-// ends with the closing tag of its root element, and the worksheet holds at
-// least the rows it was given.
+// got. So every part is unpacked once more (minizip's unzip, which checks
+// its CRC-32) and must be whole: an XML part ends with the closing tag of its
+// root element, and the worksheet holds at least the rows it was given.
 #pragma once
 
 #include <cstddef>
