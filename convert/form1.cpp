@@ -144,7 +144,7 @@ std::size_t Form1::ganzeZeilen(std::size_t p) {
             static_assert(kHoechsteSchnelleNummer == 99, "two digits at most");
             const std::size_t hinter = masken.hinterDemDrittenKomma(p + i, cr);
             if (hinter == Blockmasken::kKeins) break;
-            const int soll = wert + 7;
+            const int soll = wert + kNummernVersatz;
             if (soll >= ist) {
                 aus.tabs(static_cast<std::size_t>(soll - ist));
                 ist = soll;

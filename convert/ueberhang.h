@@ -4,6 +4,8 @@
 // the usual list lines (Form1::ganzeZeilen), which counts on both.
 #pragma once
 
+#include "zahl.h"
+
 #include <cstddef>
 
 namespace cdb2xls {
@@ -21,7 +23,7 @@ inline constexpr std::size_t kUeberhang = kTextSchritt;
 // The most TABs one usual line writes: a numbered entry of two digits goes
 // to column 99 + 7 at most, from column 1 on.
 inline constexpr std::size_t kHoechsteSchnelleNummer = 99;
-inline constexpr std::size_t kHoechsteTabs = kHoechsteSchnelleNummer + 7 - 1;
+inline constexpr std::size_t kHoechsteTabs = kHoechsteSchnelleNummer + kNummernVersatz - 1;
 
 // The room one usual line needs in the output buffer beyond its own length:
 // its TABs rounded up to their step, and its text's last step.

@@ -119,7 +119,7 @@ double fuehrendeZahl(std::string_view text) {
 }
 
 std::optional<int> spalteFuerNummer(double nummer) {
-    const double summe = nummer + 7;
+    const double summe = nummer + kNummernVersatz;
     if (!std::isfinite(summe)) return std::nullopt;
     double gerundet = std::floor(summe);
     const double rest = summe - gerundet;

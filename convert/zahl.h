@@ -55,6 +55,10 @@ private:
 // The whole number at the start of `text` (Zahlleser on one piece).
 double fuehrendeZahl(std::string_view text);
 
+// Numbered entry n goes to column n + kNummernVersatz: the lettered fields
+// take columns 1 to 5, and 6 and 7 stay empty.
+inline constexpr int kNummernVersatz = 7;
+
 // The column of numbered entry `nummer`: nummer + 7, rounded to the nearest
 // whole number, ties to the even one. Empty when that is not a finite number
 // or does not fit a column (1 to 32767).
