@@ -21,7 +21,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import zipfile
 
 import openpyxl
@@ -207,9 +206,10 @@ def main():
         laden()
         ziel = neuer_download()
         treiber.find_element(By.ID, "testeingabe").send_keys(weg)
-        time.sleep(1.1)  # a modification time the browser can tell apart
+        vorher = os.stat(weg).st_mtime
         with open(weg, "ab") as datei:
             datei.write(b"A=danach\r\n")
+        os.utime(weg, (vorher + 10, vorher + 10))  # a modification time the browser can tell apart
         treiber.execute_script(ABLEGEN)
         status = warten_auf_ende()
         titel = treiber.find_element(By.ID, "hinweisTitel").text
