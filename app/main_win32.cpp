@@ -65,9 +65,9 @@ std::optional<cdb2xls::Hinweis> falscherAusgabename(cdb2xls::Dateien& dateien, c
     return cdb2xls::ausgabeIstCdbDatei(dateien, ausgabe);
 }
 
-int fensterZeigen(HINSTANCE instanz, cdb2xls::Dateien& dateien, int anzeigen, cdb2xls::Tabellenformat* format) {
-    const HWND form = cdb2xls::win32::form1Erstellen(
-        instanz, dateien, [](int status) { PostQuitMessage(status); }, format);
+int fensterZeigen(HINSTANCE instanz, const cdb2xls::Umwandlung& umwandlung, int anzeigen) {
+    const HWND form =
+        cdb2xls::win32::form1Erstellen(instanz, umwandlung, [](int status) { PostQuitMessage(status); });
     if (form == nullptr) return 1;
     ShowWindow(form, anzeigen);
     UpdateWindow(form);
@@ -99,7 +99,11 @@ int WINAPI wWinMain(HINSTANCE instanz, HINSTANCE, PWSTR, int anzeigen) {
     }
     cdb2xls::Form1 befehlszeile(dateien);
     if (!befehlszeile.BefehlszeilenParameter(cdb2xls::win32::schmal(argumente))) {
-        return fensterZeigen(instanz, dateien, anzeigen, format.get());
+        // A drop starts the same run as the command line.
+        const auto umwandlung = [&dateien, &format](const std::string& pfad, cdb2xls::Meldestelle& fenster) {
+            return cdb2xls::umwandeln(dateien, fenster, pfad, {}, format.get()).exitStatus();
+        };
+        return fensterZeigen(instanz, umwandlung, anzeigen);
     }
     cdb2xls::win32::Win32Meldung meldung(nullptr);
     if (const auto falsch = falscherAusgabename(dateien, befehlszeile)) {

@@ -6,6 +6,7 @@
 #include "dateien.h"
 #include "format.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,11 @@ std::string ausgabeName(const std::string& eingabe, const std::string& ausgabe);
 // write the first one's table in place of the second one's. The notice for
 // such a call (a wrong call: exit status 2), or nothing.
 std::optional<Hinweis> ausgabeIstCdbDatei(Dateien& dateien, const std::string& ausgabe);
+
+// What a window does with a dropped file: the front end's own call of
+// umwandeln, with the window's Meldestelle; the program's exit status. The
+// window hands the path back, so a drop starts a run as the command line does.
+using Umwandlung = std::function<int(const std::string& pfad, Meldestelle& fenster)>;
 
 // Converts the list section of `eingabe` into the table
 // ausgabeName(eingabe, ausgabe) + ".xls" (or, with a `format`, + its ending,

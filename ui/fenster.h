@@ -12,10 +12,6 @@
 
 namespace cdb2xls {
 
-// Converts a dropped file; its notices go to the window's Meldestelle.
-// Returns the program's exit status.
-using Umwandlung = std::function<int(const std::string& pfad, Meldestelle& fenster)>;
-
 // Shows the window and waits for a dropped file; returns the program's exit
 // status once the run has ended or the window was closed. Empty when no
 // window can be shown (no usable display, or a build without one).

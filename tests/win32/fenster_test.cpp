@@ -91,6 +91,13 @@ struct Lauf {
     int status = -1;
 };
 
+// The run a drop hands its path back to, as cdb2xls.exe makes it.
+cdb2xls::Umwandlung umwandlungMit(cdb2xls::Dateien& dateien, cdb2xls::Tabellenformat* format) {
+    return [&dateien, format](const std::string& pfad, cdb2xls::Meldestelle& fenster) {
+        return cdb2xls::umwandeln(dateien, fenster, pfad, {}, format).exitStatus();
+    };
+}
+
 // Makes the window (for `format`'s files, as started with --xlsx), hands
 // its label a drop of `pfade` and returns the run's status (-1 when the run
 // did not end).
@@ -98,7 +105,7 @@ int fallenLassen(const std::vector<std::wstring>& pfade, cdb2xls::Tabellenformat
     Lauf lauf;
     cdb2xls::SystemDateien dateien;
     const HWND form =
-        form1Erstellen(GetModuleHandleW(nullptr), dateien, [&lauf](int s) { lauf.status = s; }, format);
+        form1Erstellen(GetModuleHandleW(nullptr), umwandlungMit(dateien, format), [&lauf](int s) { lauf.status = s; });
     ShowWindow(form, SW_SHOW);
     SendMessageW(label1Von(form), WM_DROPFILES, reinterpret_cast<WPARAM>(ablage(pfade)), 0);
     const int status = lauf.status;
@@ -109,7 +116,7 @@ int fallenLassen(const std::vector<std::wstring>& pfade, cdb2xls::Tabellenformat
 void gestaltung() {
     int geschlossen = -1;
     cdb2xls::SystemDateien dateien;
-    const HWND form = form1Erstellen(GetModuleHandleW(nullptr), dateien, [&](int s) { geschlossen = s; });
+    const HWND form = form1Erstellen(GetModuleHandleW(nullptr), umwandlungMit(dateien, nullptr), [&](int s) { geschlossen = s; });
     pruefe(form != nullptr, "Form1 erstellt", "(Fehler " + std::to_string(GetLastError()) + ")");
     wchar_t klasse[64];
     GetClassNameW(form, klasse, 64);

@@ -19,9 +19,8 @@ using namespace entwurf;
 constexpr DWORD kFormStil = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 struct Zustand {
-    Dateien& dateien;
+    Umwandlung umwandlung;
     std::function<void(int)> beendet;
-    Tabellenformat* format;
     HFONT schrift = nullptr;
     bool gelaufen = false;
 };
@@ -48,14 +47,13 @@ HFONT schriftErstellen(int dpi) {
     return CreateFontIndirectW(&schrift);
 }
 
-// The dropped file becomes the input and the output name, and the run
-// converts it; afterwards the program ends with the run's status.
+// The dropped file goes back to the front end's run, with this window's
+// notices; afterwards the program ends with the run's status.
 void dateiAbgelegt(HWND form, const std::wstring& pfad) {
     Zustand& zustand = *zustandVon(form);
     zustand.gelaufen = true;
     Win32Meldung meldung(form);
-    const std::string eingabe = schmal(pfad);
-    zustand.beendet(umwandeln(zustand.dateien, meldung, eingabe, {}, zustand.format).exitStatus());
+    zustand.beendet(zustand.umwandlung(schmal(pfad), meldung));
 }
 
 // Writes a line to `h`: as text to a console, as UTF-8 to a file or pipe.
@@ -174,13 +172,13 @@ void klassenAnmelden(HINSTANCE instanz) {
 
 }  // namespace
 
-HWND form1Erstellen(HINSTANCE instanz, Dateien& dateien, std::function<void(int)> beendet, Tabellenformat* format) {
+HWND form1Erstellen(HINSTANCE instanz, Umwandlung umwandlung, std::function<void(int)> beendet) {
     klassenAnmelden(instanz);
     const int dpi = systemDpi();
     RECT rahmen{0, 0, pixelAusTwips(kFensterBreite, dpi), pixelAusTwips(kFensterHoehe, dpi)};
     AdjustWindowRectEx(&rahmen, kFormStil, FALSE, 0);
     // The window owns its state from WM_NCCREATE to WM_NCDESTROY.
-    auto* zustand = new Zustand{dateien, std::move(beendet), format};
+    auto* zustand = new Zustand{std::move(umwandlung), std::move(beendet)};
     return CreateWindowExW(0, kFormKlasse, breit(CDB2XLS_PRODUKT).c_str(), kFormStil, CW_USEDEFAULT,
                            CW_USEDEFAULT, rahmen.right - rahmen.left, rahmen.bottom - rahmen.top, nullptr, nullptr,
                            instanz, zustand);

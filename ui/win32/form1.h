@@ -3,7 +3,6 @@
 #pragma once
 
 #include "convert/ausgang.h"
-#include "convert/dateien.h"
 #include "convert/lauf.h"
 
 #include <windows.h>
@@ -13,12 +12,10 @@
 
 namespace cdb2xls::win32 {
 
-// Creates the window (not yet shown). After a drop has been converted, and
-// its notice answered, `beendet` gets the run's exit status; closing the
-// window without a run gives 0. The window keeps a reference to `dateien`
-// and `format` (the table's form; null for the TAB-separated text).
-HWND form1Erstellen(HINSTANCE instanz, Dateien& dateien, std::function<void(int)> beendet,
-                    Tabellenformat* format = nullptr);
+// Creates the window (not yet shown). A dropped file goes to `umwandlung`,
+// the front end's run; after it, and its notice answered, `beendet` gets the
+// run's exit status. Closing the window without a run gives 0.
+HWND form1Erstellen(HINSTANCE instanz, Umwandlung umwandlung, std::function<void(int)> beendet);
 
 // The label of a window made by form1Erstellen.
 HWND label1Von(HWND form1);
