@@ -3,6 +3,7 @@
 #include "system/systemdateien.h"
 #include "convert/lauf.h"
 #include "ui/entwurf.h"
+#include "ui/qt/anzeige.h"
 #include "ui/qt/form1.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,20 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <optional>
+#include <utility>
 
 namespace cdb2xls::qt {
 namespace {
@@ -192,6 +202,52 @@ TEST(Hinweisfenster, ZeigtDenPfadWieDasDateisystemIhnNennt) {
     ASSERT_TRUE(meldung.has_value());
     EXPECT_EQ(meldung->text, "cdb-Datei nicht lesbar:\n\n/cds/Ärzte ü.cdb\n\nKeine Berechtigung");
     EXPECT_EQ(anzeigetext("Ärzte.cdb"), "Ärzte.cdb");
+}
+
+// The Wayland probe against a real compositor (weston, headless) and against
+// a socket that is listened on and never read.
+TEST(Anzeige, WaylandProbe) {
+    const QString weston = QStandardPaths::findExecutable("weston");
+    if (weston.isEmpty()) GTEST_SKIP() << "weston fehlt";
+    QTemporaryDir laufzeit;
+    QFile::setPermissions(laufzeit.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcess compositor;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert("XDG_RUNTIME_DIR", laufzeit.path());
+    compositor.setProcessEnvironment(umgebung);
+    compositor.start(weston, {"--backend=headless-backend.so", "--socket=wayland-probe", "--idle-time=0"});
+    ASSERT_TRUE(compositor.waitForStarted());
+    // Its socket appears when it listens.
+    for (int i = 0; i < 500 && !QFile::exists(laufzeit.filePath("wayland-probe")); ++i) QThread::msleep(20);
+
+    const int stumm = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    const QByteArray stummPfad = laufzeit.filePath("wayland-stumm").toLocal8Bit();
+    std::memcpy(adresse.sun_path, stummPfad.constData(), static_cast<std::size_t>(stummPfad.size()));
+    ASSERT_EQ(::bind(stumm, reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse), 0);
+    ASSERT_EQ(::listen(stumm, 8), 0);
+
+    const QByteArray vorher = qgetenv(kQtPlattform), x = qgetenv(kXAnzeige), laufzeitVorher = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv(kXAnzeige);
+    qputenv("XDG_RUNTIME_DIR", laufzeit.path().toLocal8Bit());
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    for (const auto& [name, antwortet] : {std::pair{"wayland-probe", true}, std::pair{"wayland-stumm", false}}) {
+        qunsetenv(kQtPlattform);
+        qputenv(kWaylandAnzeige, name);
+        EXPECT_EQ(anzeigeWaehlen(), antwortet) << name;
+        if (antwortet) {
+            EXPECT_EQ(qgetenv(kQtPlattform), "wayland");
+        }
+    }
+    qputenv(kQtPlattform, vorher);
+    qputenv(kXAnzeige, x);
+    qputenv("XDG_RUNTIME_DIR", laufzeitVorher);
+    qunsetenv(kWaylandAnzeige);
+    qunsetenv("XDG_SESSION_TYPE");
+    ::close(stumm);
+    compositor.kill();
+    compositor.waitForFinished();
 }
 
 }  // namespace

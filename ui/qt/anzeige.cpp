@@ -9,16 +9,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <sys/un.h>
 #include <unistd.h>
+#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <cstring>
 
 namespace cdb2xls::qt {
 namespace {
@@ -61,38 +60,39 @@ bool xAntwortet(const QByteArray& anzeige) {
 }
 
 // The Wayland compositor takes a connection and answers a round trip in
-// time: the first request of any client, wl_display.sync (object 1, request
-// 0, 12 bytes, a new callback object), which it answers at once. Without an
-// answer, Qt's Wayland platform would wait for one forever.
+// time (libwayland-client: wl_display.sync, whose callback it answers at
+// once). Without an answer, Qt's Wayland platform would wait for one
+// forever. The display is found as Qt finds it: WAYLAND_DISPLAY, else
+// wayland-0, under XDG_RUNTIME_DIR unless the name is a path.
 bool waylandAntwortet() {
-    QByteArray pfad = qgetenv(kWaylandAnzeige);
-    if (pfad.isEmpty()) pfad = "wayland-0";
-    if (!pfad.startsWith('/')) {
-        const QByteArray laufzeit = qgetenv("XDG_RUNTIME_DIR");
-        if (laufzeit.isEmpty()) return false;
-        pfad = laufzeit + '/' + pfad;
+    wl_display* anzeige = wl_display_connect(nullptr);
+    if (anzeige == nullptr) return false;
+    bool beantwortet = false;
+    static const wl_callback_listener kHoerer = {
+        [](void* daten, wl_callback*, std::uint32_t) { *static_cast<bool*>(daten) = true; }};
+    wl_callback* rueckruf = wl_display_sync(anzeige);
+    wl_callback_add_listener(rueckruf, &kHoerer, &beantwortet);
+    const auto frist = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAntwortfristMs);
+    while (!beantwortet) {
+        while (wl_display_prepare_read(anzeige) != 0) wl_display_dispatch_pending(anzeige);
+        if (wl_display_flush(anzeige) < 0 && errno != EAGAIN) {
+            wl_display_cancel_read(anzeige);
+            break;
+        }
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(frist - std::chrono::steady_clock::now());
+        pollfd warten{wl_display_get_fd(anzeige), POLLIN, 0};
+        const int bereit = rest.count() > 0 ? ::poll(&warten, 1, static_cast<int>(rest.count())) : 0;
+        if (bereit <= 0) {
+            wl_display_cancel_read(anzeige);
+            if (bereit < 0 && errno == EINTR) continue;
+            break;
+        }
+        if (wl_display_read_events(anzeige) < 0) break;
+        wl_display_dispatch_pending(anzeige);
     }
-    sockaddr_un adresse{};
-    adresse.sun_family = AF_UNIX;
-    if (static_cast<std::size_t>(pfad.size()) >= sizeof adresse.sun_path) return false;
-    std::memcpy(adresse.sun_path, pfad.constData(), static_cast<std::size_t>(pfad.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return false;
-    bool antwort = false;
-    // The wire format is the host's byte order.
-    const std::uint32_t sync[3] = {1, 12u << 16 | 0, 2};
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse) == 0 &&
-        ::send(fd, sync, sizeof sync, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof sync)) {
-        pollfd warten{fd, POLLIN, 0};
-        int bereit;
-        do {
-            bereit = ::poll(&warten, 1, kAntwortfristMs);
-        } while (bereit < 0 && errno == EINTR);
-        char byte;
-        antwort = bereit > 0 && ::recv(fd, &byte, 1, 0) == 1;
-    }
-    ::close(fd);
-    return antwort;
+    wl_callback_destroy(rueckruf);
+    wl_display_disconnect(anzeige);
+    return beantwortet;
 }
 
 // Qt's platform plugin for Wayland is a package of its own.
