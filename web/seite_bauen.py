@@ -2,13 +2,14 @@
 """Builds the page cdb2xls.html, one file that needs nothing else: the
 worker's script (the converter's WebAssembly, base64, before Emscripten's
 glue and arbeiter.js) goes into the page, and the window's design (the
-label's text, its font, the sizes in pixels at 96 dpi) and the program's
-name come from the headers the programs are built from.
+label's text, its font) and the program's name come from the headers the
+programs are built from, the sizes in pixels from entwurf_pixel, which
+computes them as the window does.
 
 The page offers workbooks (.xlsx) where the converter was built with the
 workbook writer (XLSX 1).
 
-Usage: seite_bauen.py VORLAGE ENTWURF_H VERSION_H GLUE_JS WASM ARBEITER_JS AUSGABE XLSX"""
+Usage: seite_bauen.py VORLAGE ENTWURF_H PIXEL VERSION_H GLUE_JS WASM ARBEITER_JS AUSGABE XLSX"""
 
 import base64
 import html
@@ -45,13 +46,14 @@ ZEICHENSAETZE = (
 
 
 def main():
-    vorlage, entwurf_h, version_h, glue, wasm, arbeiter, ausgabe, xlsx = sys.argv[1:9]
+    vorlage, entwurf_h, pixel_liste, version_h, glue, wasm, arbeiter, ausgabe, xlsx = sys.argv[1:10]
     entwurf = konstanten(entwurf_h)
     version = konstanten(version_h)
-    twips = int(entwurf["kTwipsJeZoll"])
+    with open(pixel_liste, encoding="utf-8") as datei:
+        pixelwerte = dict(zeile.strip().split("=") for zeile in datei if "=" in zeile)
 
-    def pixel(name):  # as entwurf::pixelAusTwips at 96 dpi
-        return str((int(entwurf[name]) * 96 + twips // 2) // twips)
+    def pixel(name):
+        return pixelwerte[name]
 
     with open(wasm, "rb") as datei:
         binaer = base64.b64encode(datei.read()).decode("ascii")
