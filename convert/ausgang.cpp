@@ -2,15 +2,6 @@
 
 namespace cdb2xls {
 
-std::string Hinweis::text(std::string_view zwischen) const {
-    std::string t;
-    for (const std::string& absatz : absaetze()) {
-        if (!t.empty()) t += zwischen;
-        t += absatz;
-    }
-    return t;
-}
-
 std::string Hinweis::zeile() const {
     std::string z = std::string(kProgramm) + ": " + Meldung + " " + Pfad;
     if (!Grund.empty()) z += ": " + Grund;

@@ -30,9 +30,24 @@ struct Hinweis {
         if (!Grund.empty()) a.push_back(Grund);
         return a;
     }
-    // The message box text: the paragraphs, `zwischen` between them (two
-    // CRs, as the window's box has them; two LFs in the page).
-    std::string text(std::string_view zwischen = "\r\r") const;
+    // The message box text: the paragraphs, each as `darstellen` gives it,
+    // `zwischen` between them. Inline, for the window module too.
+    template <typename Text, typename Darstellen>
+    Text verbunden(const Text& zwischen, Darstellen darstellen) const {
+        Text t;
+        bool erster = true;
+        for (const std::string& absatz : absaetze()) {
+            if (!erster) t += zwischen;
+            t += darstellen(absatz);
+            erster = false;
+        }
+        return t;
+    }
+    // The same as UTF-8, with two CRs between the paragraphs as the
+    // window's box has them (two LFs in the page).
+    std::string text(std::string_view zwischen = "\r\r") const {
+        return verbunden(std::string(zwischen), [](const std::string& absatz) { return absatz; });
+    }
     // One line for stderr: "cdb2xls: Meldung Pfad" (": Grund").
     std::string zeile() const;
 };
