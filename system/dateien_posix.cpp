@@ -5,6 +5,7 @@
 #include "system/systemdateien.h"
 
 #include "convert/ersetzung.h"
+#include "convert/pfad.h"
 #include "system/signale_posix.h"
 #include "system/systemgrund_posix.h"
 #include "system/unbenannt_posix.h"
@@ -174,22 +175,10 @@ bool darfFolgen(const struct stat& verweis, const struct stat& ordner) {
     return verweis.st_uid == ::geteuid() || verweis.st_uid == ordner.st_uid;
 }
 
-std::string ordnerVon(const std::string& pfad) {
-    const auto strich = pfad.rfind('/');
-    if (strich == std::string::npos) return ".";
-    if (strich == 0) return "/";
-    return pfad.substr(0, strich);
-}
-
-std::string nameVon(const std::string& pfad) {
-    const auto strich = pfad.rfind('/');
-    return strich == std::string::npos ? pfad : pfad.substr(strich + 1);
-}
-
 // The target's folder, for the *at() calls. A folder that lets no new file
 // in shows only when one is made there.
 int oeffneOrdner(const std::string& neben) {
-    const int fd = ::open(ordnerVon(neben).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(posixOrdner(neben).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw SchreibFehler(systemGrund(errno));
     return fd;
 }
@@ -343,7 +332,7 @@ public:
 
     void ersetze(const std::string& ziel) override {
         SignaleZurueck zurueck;
-        if (::renameat(ordner_.get(), name_.c_str(), ordner_.get(), nameVon(ziel).c_str()) != 0) {
+        if (::renameat(ordner_.get(), name_.c_str(), ordner_.get(), nameTeil(ziel).c_str()) != 0) {
             throw SchreibFehler(systemGrund(errno));
         }
         name_.clear();
@@ -394,15 +383,15 @@ std::string SystemDateien::ersetzungsziel(const std::string& pfad) {
         struct stat info {};
         if (::lstat(ziel.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return ziel;
         struct stat ordner {};
-        if (::stat(ordnerVon(ziel).c_str(), &ordner) == 0 && !darfFolgen(info, ordner)) {
-            throw SchreibFehler(systemGrund(EACCES) + " (" + nameVon(ziel) +
+        if (::stat(posixOrdner(ziel).c_str(), &ordner) == 0 && !darfFolgen(info, ordner)) {
+            throw SchreibFehler(systemGrund(EACCES) + " (" + nameTeil(ziel) +
                                 " ist ein Verweis eines anderen Benutzers in einem gemeinsamen Ordner)");
         }
         std::vector<char> inhalt(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlink(ziel.c_str(), inhalt.data(), inhalt.size());
         if (n <= 0 || static_cast<std::size_t>(n) >= inhalt.size()) return pfad;  // opening it will say why
         const std::string wohin(inhalt.data(), static_cast<std::size_t>(n));
-        ziel = wohin[0] == '/' ? wohin : ordnerVon(ziel) + "/" + wohin;
+        ziel = wohin[0] == '/' ? wohin : posixOrdner(ziel) + "/" + wohin;
     }
     return pfad;  // a loop: opening it will say so
 }
@@ -417,7 +406,7 @@ std::unique_ptr<VorhandeneDatei> SystemDateien::oeffneVorhandene(const std::stri
     // folder may rename over the file, and root.
     const uid_t ich = ::geteuid();
     struct stat ordner {};
-    const bool ersetzbar = ich == 0 || ::stat(ordnerVon(pfad).c_str(), &ordner) != 0 ||
+    const bool ersetzbar = ich == 0 || ::stat(posixOrdner(pfad).c_str(), &ordner) != 0 ||
                            (ordner.st_mode & S_ISVTX) == 0 || ordner.st_uid == ich ||
                            statVon(fd.get()).st_uid == ich;
     return std::make_unique<PosixVorhandene>(fd.freigeben(), pfad, ersetzbar);

@@ -6,6 +6,8 @@
 // file renamed over its target through its own handle.
 #include "system/systemdateien.h"
 
+#include "convert/pfad.h"
+
 #include "system/dacl_win32.h"
 #include "system/text_win32.h"
 
@@ -62,10 +64,8 @@ std::wstring dateipfad(const std::string& pfad) {
     return L"\\\\?\\" + voll;
 }
 
-std::string ordnerVon(const std::string& pfad) {
-    const auto trenner = pfad.find_last_of("\\/:");
-    return trenner == std::string::npos ? std::string() : pfad.substr(0, trenner + 1);
-}
+// A drive's colon ends a folder too ("C:CDs.cdb").
+constexpr std::string_view kTrenner = "\\/:";
 
 Dateikennung kennungVon(HANDLE h) {
     BY_HANDLE_FILE_INFORMATION info{};
@@ -268,7 +268,7 @@ std::unique_ptr<Zwischendatei> SystemDateien::erstelleUnbenannte(const std::stri
 
 std::unique_ptr<Zwischendatei> SystemDateien::erstelleBenannte(const std::string& neben, const std::string& name,
                                                              bool) {
-    std::wstring pfad = dateipfad(ordnerVon(neben) + name);
+    std::wstring pfad = dateipfad(ordnerTeil(neben, kTrenner) + name);
     const HANDLE h = CreateFileW(pfad.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {

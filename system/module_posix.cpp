@@ -1,5 +1,7 @@
 #include "system/module_posix.h"
 
+#include "convert/pfad.h"
+
 #include "system/module_namen.h"
 #include "system/systemgrund_posix.h"
 
@@ -18,8 +20,6 @@
 namespace cdb2xls {
 namespace {
 
-std::string ordnerVon(const std::string& pfad) { return pfad.substr(0, pfad.rfind('/')); }
-
 // The folder the program file lies in, as an absolute path; empty with the
 // reason in `grund` when it cannot be known. /proc names the program file;
 // without /proc the path it was started by does, made absolute. Never ".":
@@ -28,13 +28,13 @@ std::string programmOrdner(std::string& grund) {
     char pfad[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", pfad, sizeof pfad);
     if (n > 0 && static_cast<std::size_t>(n) < sizeof pfad && pfad[0] == '/') {
-        return ordnerVon(std::string(pfad, static_cast<std::size_t>(n)));
+        return posixOrdner(std::string(pfad, static_cast<std::size_t>(n)));
     }
     const int procFehler = n < 0 ? errno : ENAMETOOLONG;
     const char* gestartet = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
     if (gestartet != nullptr) {
         if (char* echt = ::realpath(gestartet, nullptr)) {
-            const std::string ordner = ordnerVon(echt);
+            const std::string ordner = posixOrdner(echt);
             std::free(echt);
             return ordner;
         }

@@ -1,14 +1,13 @@
 #include "speicher_dateien.h"
 
+#include "convert/pfad.h"
+
 #include <algorithm>
 
 namespace cdb2xls::test {
 namespace {
 
-std::string ordnerVon(const std::string& pfad) {
-    const auto trenner = pfad.find_last_of("/\\");
-    return trenner == std::string::npos ? std::string() : pfad.substr(0, trenner + 1);
-}
+std::string ordnerVon(const std::string& pfad) { return ordnerTeil(pfad, "/\\"); }
 
 class SpeicherEingabe final : public Eingabe {
 public:
