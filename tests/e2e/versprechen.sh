@@ -152,9 +152,10 @@ fi
 # 4. FAT, exFAT and NTFS, through Debian's FUSE drivers (this kernel may
 #    have none of them): a first and a second run, .xls and --xlsx, as root
 #    and as a user. Each keeps no modes or owners of its own.
-# einhaengen ART: an image of that kind mounted for all; prints the folder.
+# einhaengen ART: an image of that kind mounted for all, in the folder $ort.
+# (Not in a subshell: what it mounts is noted for the end of the script.)
 einhaengen() {
-    local art=$1 bild ort geraet
+    local art=$1 bild geraet
     bild=$(mktemp "$testwurzel/bild.XXXXXX") ort=$(neuer_ordner)
     truncate -s 32M "$bild"
     case $art in
@@ -164,16 +165,14 @@ einhaengen() {
         ntfs) mkfs.ntfs -F -Q "$bild" >/dev/null 2>&1 && ntfs-3g -o allow_other "$bild" "$ort" >/dev/null 2>&1 ;;
     esac || return 1
     eingehaengt+=("$ort")
-    chmod 777 "$ort" 2>/dev/null
-    echo "$ort"
+    chmod 777 "$ort" 2>/dev/null || true  # FAT keeps no modes
 }
 declare -A fremd_ort
 for art in vfat exfat ntfs; do
-    if ! ort=$(einhaengen $art); then
+    if ! einhaengen $art; then
         echo "übersprungen: $art (Abbild lässt sich nicht einhängen)"
         continue
     fi
-    eingehaengt+=("$ort")
     fremd_ort[$art]=$ort
     cp "$beispiel" "$ort/CDs.cdb"
     for wer in root "$b"; do
