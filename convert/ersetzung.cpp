@@ -40,7 +40,7 @@ void pruefeNichtEingabe(const Dateikennung& ziel, const Dateikennung& eingabe) {
 }
 
 // Up to `max` bytes of the input from its start.
-std::size_t eingabeAnfang(Eingabe& eingabe, char* puffer, std::size_t max) {
+std::size_t liesEingabeAnfang(Eingabe& eingabe, char* puffer, std::size_t max) {
     std::size_t gelesen = 0;
     while (gelesen < max) {
         const std::size_t n = eingabe.liesAb(gelesen, puffer + gelesen, max - gelesen);
@@ -62,11 +62,11 @@ bool istEingabe(VorhandeneDatei& ziel, Eingabe& eingabe) {
     if (kennung.datentraeger == eingabe.kennung().datentraeger) return false;
     if (!(ziel.stand() == eingabe.stand())) return false;
     constexpr std::size_t kAnfang = 4096;
-    std::array<char, kAnfang> zielAnfang{}, eingabeAnfang_{};
+    std::array<char, kAnfang> zielAnfang{}, eingabeAnfang{};
     const std::size_t n = ziel.liesAnfang(zielAnfang.data(), zielAnfang.size());
     if (n == 0) return true;  // not to be read: nothing tells them apart
-    return eingabeAnfang(eingabe, eingabeAnfang_.data(), n) == n &&
-           std::equal(zielAnfang.begin(), zielAnfang.begin() + static_cast<std::ptrdiff_t>(n), eingabeAnfang_.begin());
+    return liesEingabeAnfang(eingabe, eingabeAnfang.data(), n) == n &&
+           std::equal(zielAnfang.begin(), zielAnfang.begin() + static_cast<std::ptrdiff_t>(n), eingabeAnfang.begin());
 }
 
 // Writes straight into the file that is there: a device, a FIFO, or a table

@@ -84,12 +84,10 @@ void schreibeAlles(int fd, const char* daten, std::size_t anzahl) {
     }
 }
 
-
 // A named file beside the target is removed when a signal from outside ends
 // the run (endendeSignale); the signal then ends the program as it would
-// have. Only
-// what a signal handler may touch is kept here: the folder's descriptor and
-// the name. One run per process, so one file at a time.
+// have. Only what a signal handler may touch is kept here: the folder's
+// descriptor and the name. One run per process, so one file at a time.
 namespace aufraeumen {
 
 volatile std::sig_atomic_t aktiv = 0;

@@ -127,7 +127,7 @@ void ohneBibliotheksmeldungen(const std::function<void()>& tun) {
     cookie_io_functions_t nichts{};
     nichts.write = [](void*, const char*, std::size_t anzahl) -> ssize_t { return static_cast<ssize_t>(anzahl); };
     struct Umgelenkt {
-        std::FILE* bisher = stderr;
+        std::FILE* bisher;
         std::FILE* schlucker;
         ~Umgelenkt() {
             if (schlucker == nullptr) return;
