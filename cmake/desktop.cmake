@@ -39,16 +39,15 @@ install(FILES res/cdb2xls-mime.xml RENAME cdb2xls.xml
 set(CDB2XLS_TEILE programm)
 if(CDB2XLS_QT)
   list(APPEND CDB2XLS_TEILE fenster)
-  foreach(groesse 16 32 48 64 128 256)
+  set(CDB2XLS_SYMBOLGROESSEN 16 32 48 64 128 256)
+  foreach(groesse ${CDB2XLS_SYMBOLGROESSEN})
     set(bild ${CDB2XLS_ERZEUGT}/icons/${groesse}x${groesse}/cdb2xls.png)
-    cdb2xls_symbol(${bild} png ${groesse})
+    cdb2xls_symbol_png(${bild} ${groesse})
     list(APPEND CDB2XLS_DESKTOPDATEIEN ${bild})
     install(FILES ${bild} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${groesse}x${groesse}/apps
       COMPONENT fenster)
   endforeach()
-  cdb2xls_symbol(${CDB2XLS_ERZEUGT}/icons/scalable/cdb2xls.svg svg)
-  list(APPEND CDB2XLS_DESKTOPDATEIEN ${CDB2XLS_ERZEUGT}/icons/scalable/cdb2xls.svg)
-  install(FILES ${CDB2XLS_ERZEUGT}/icons/scalable/cdb2xls.svg
+  install(FILES res/cdb2xls.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT fenster)
   install(FILES res/cdb2xls.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT fenster)
   install(FILES ${CDB2XLS_ERZEUGT}/de.quorb.cdb2xls.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT fenster)

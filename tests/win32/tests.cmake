@@ -4,6 +4,10 @@ add_executable(fenster_test win32/fenster_test.cpp ${PROJECT_SOURCE_DIR}/res/cdb
 target_link_libraries(fenster_test PRIVATE cdb2xls_ui cdb2xls_arbeitsmappe cdb2xls_system version)
 target_link_options(fenster_test PRIVATE -municode)
 
+# The icon in cdb2xls.exe shows the icon's pixels.
+add_test(NAME symbol COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/symbol.sh ${PROJECT_SOURCE_DIR}
+  ${PROJECT_BINARY_DIR}/res/cdb2xls.ico)
+
 set(WINE_UMGEBUNG CDB2XLS_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix)
 
 add_test(NAME fixtures_wine
