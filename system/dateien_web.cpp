@@ -18,7 +18,7 @@ EM_JS(void, cdb2xls_lesegrund, (char* ziel, int max), {
 });
 // The next piece of the table.
 EM_JS(void, cdb2xls_schreibe, (const char* daten, int anzahl), {
-    cdb2xlsArbeiter.schreibe(HEAPU8.slice(daten, daten + anzahl));
+    cdb2xlsArbeiter.schreibe(daten, anzahl);
 });
 // The table is complete under the name `name`.
 EM_JS(void, cdb2xls_fertig, (const char* name), {

@@ -1,15 +1,23 @@
 // The page's worker: runs the converter on the file the page hands over.
-// The file is read in slices as the run asks for them, so memory stays flat
-// whatever its size; the table comes back piece by piece and goes to the
-// page as one Blob (its pieces are Blobs too, which the browser may keep out
-// of the page's memory). Emscripten's glue, loaded before this script, has
-// the converter (Module) and its memory (HEAPU8).
+// The file is read in large slices, each handed to the run in the pieces it
+// asks for, so memory stays flat whatever its size while the browser's
+// per-call cost of reading (which a block of the run's size would pay a few
+// thousand times a GiB) is paid seldom. The table comes back piece by piece,
+// gathered into parts of the same size; each part goes to the page as it is
+// full (handed over, not copied), which makes a Blob of it while the run
+// goes on, and the download of them all when the run is done. Emscripten's
+// glue, loaded before this script, has the converter (Module) and its
+// memory (HEAPU8).
 "use strict";
 
 var cdb2xlsArbeiter = (function () {
+    const kScheibe = 8 * 1024 * 1024;
     const leser = new FileReaderSync();
     let datei = null;
-    let teile = [];
+    let vorrat = new Uint8Array(0);  // the slice read last, from vorratAb on
+    let vorratAb = 0;
+    let ausgang = null;  // the table's part being gathered, `gesammelt` bytes of it
+    let gesammelt = 0;
     let name = null;
     let gemeldet = 0;
 
@@ -19,13 +27,17 @@ var cdb2xlsArbeiter = (function () {
         // Up to `max` bytes from `stelle` on into the converter's memory at
         // `ziel`: how many, or -1 when the file cannot be read.
         lies(stelle, ziel, max) {
-            let daten;
-            try {
-                daten = new Uint8Array(leser.readAsArrayBuffer(datei.slice(stelle, stelle + max)));
-            } catch (fehler) {
-                this.lesegrund = fehler && fehler.message ? fehler.message : String(fehler);
-                return -1;
+            if (stelle < vorratAb || stelle >= vorratAb + vorrat.length) {
+                try {
+                    vorrat = new Uint8Array(leser.readAsArrayBuffer(datei.slice(stelle, stelle + Math.max(max, kScheibe))));
+                } catch (fehler) {
+                    this.lesegrund = fehler && fehler.message ? fehler.message : String(fehler);
+                    return -1;
+                }
+                vorratAb = stelle;
             }
+            const von = stelle - vorratAb;
+            const daten = vorrat.subarray(von, Math.min(vorrat.length, von + max));
             HEAPU8.set(daten, ziel);
             const bis = stelle + daten.length;
             if (bis - gemeldet >= 4 * 1024 * 1024 || bis === datei.size) {
@@ -34,22 +46,43 @@ var cdb2xlsArbeiter = (function () {
             }
             return daten.length;
         },
-        schreibe(stueck) { teile.push(new Blob([stueck])); },
+        // The next `anzahl` bytes of the table, at `daten` in the converter's memory.
+        schreibe(daten, anzahl) {
+            while (anzahl > 0) {
+                if (ausgang === null) ausgang = new Uint8Array(kScheibe);
+                const stueck = Math.min(anzahl, kScheibe - gesammelt);
+                ausgang.set(HEAPU8.subarray(daten, daten + stueck), gesammelt);
+                gesammelt += stueck;
+                daten += stueck;
+                anzahl -= stueck;
+                if (gesammelt === kScheibe) this.abgeben();
+            }
+        },
+        // The part gathered so far goes to the page.
+        abgeben() {
+            if (gesammelt === 0) return;
+            const teil = gesammelt === kScheibe ? ausgang : ausgang.slice(0, gesammelt);
+            postMessage({ art: "teil", teil }, [teil.buffer]);
+            ausgang = null;
+            gesammelt = 0;
+        },
         fertig(ziel) { name = ziel; },
         hinweis(titel, text, zeile) { postMessage({ art: "hinweis", titel, text, zeile }); },
         warnung(zeile) { postMessage({ art: "warnung", zeile }); },
 
         umwandeln(eingabe, xlsx, zeichensatz) {
             datei = eingabe;
-            teile = [];
+            vorrat = new Uint8Array(0);
+            vorratAb = 0;
+            gesammelt = 0;
             name = null;
             gemeldet = 0;
             const status = Module.ccall("cdb2xls_umwandeln", "number", ["string", "number", "string"],
                                        [eingabe.name, xlsx ? 1 : 0, zeichensatz || ""]);
-            const art = xlsx ? "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" : "application/vnd.ms-excel";
-            const tabelle = status === 0 && name !== null ? new Blob(teile, { type: art }) : null;
-            teile = [];
-            postMessage({ art: "fertig", status, name, tabelle });
+            this.abgeben();
+            vorrat = new Uint8Array(0);
+            const typ = xlsx ? "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" : "application/vnd.ms-excel";
+            postMessage({ art: "fertig", status, name: status === 0 ? name : null, typ });
         },
     };
 })();
@@ -59,6 +92,7 @@ let cdb2xlsBereit = false;
 let cdb2xlsWartend = null;
 Module.onRuntimeInitialized = () => {
     cdb2xlsBereit = true;
+    postMessage({ art: "bereit" });
     if (cdb2xlsWartend) cdb2xlsArbeiter.umwandeln(cdb2xlsWartend.datei, cdb2xlsWartend.xlsx, cdb2xlsWartend.zeichensatz);
 };
 onmessage = (ereignis) => {
