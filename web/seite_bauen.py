@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Builds the page cdb2xls.html, one file that needs nothing else: the
 worker's script (the converter's WebAssembly, base64, before Emscripten's
-glue and arbeiter.js) goes into the page, and the window's design (the
+glue and the worker's own scripts) goes into the page, and the window's design (the
 label's text, its font) and the program's name come from the headers the
 programs are built from, the sizes in pixels from entwurf_pixel, which
 computes them as the window does.
@@ -9,7 +9,7 @@ computes them as the window does.
 The page offers workbooks (.xlsx) where the converter was built with the
 workbook writer (XLSX 1).
 
-Usage: seite_bauen.py VORLAGE ENTWURF_H PIXEL VERSION_H GLUE_JS WASM ARBEITER_JS AUSGABE XLSX"""
+Usage: seite_bauen.py VORLAGE ENTWURF_H PIXEL VERSION_H GLUE_JS WASM AUSGABE XLSX SKRIPT..."""
 
 import base64
 import html
@@ -46,7 +46,7 @@ ZEICHENSAETZE = (
 
 
 def main():
-    vorlage, entwurf_h, pixel_liste, version_h, glue, wasm, arbeiter, ausgabe, xlsx = sys.argv[1:10]
+    vorlage, entwurf_h, pixel_liste, version_h, glue, wasm, ausgabe, xlsx = sys.argv[1:9]
     entwurf = konstanten(entwurf_h)
     version = konstanten(version_h)
     with open(pixel_liste, encoding="utf-8") as datei:
@@ -59,10 +59,12 @@ def main():
         binaer = base64.b64encode(datei.read()).decode("ascii")
     with open(glue, encoding="utf-8") as datei:
         glue_text = datei.read()
-    with open(arbeiter, encoding="utf-8") as datei:
-        arbeiter_text = datei.read()
+    skripte = []
+    for skript in sys.argv[9:]:
+        with open(skript, encoding="utf-8") as datei:
+            skripte.append(datei.read())
     quelle = ('var Module = { noInitialRun: true, wasmBinary: Uint8Array.from(atob("' + binaer +
-              '"), (c) => c.charCodeAt(0)) };\n' + glue_text + "\n" + arbeiter_text)
+              '"), (c) => c.charCodeAt(0)) };\n' + "\n".join([glue_text] + skripte))
     if "</script" in quelle.lower():
         sys.exit("seite_bauen.py: the worker's script holds </script and cannot go into the page")
 

@@ -1,7 +1,7 @@
 // Where the writing library keeps its temporary files and packs the
 // workbook, and how the packed workbook is read back, as the platform has
 // it: files without a name under $TMPDIR on Linux (packort_posix.cpp), the
-// worker's memory in the page (packort_web.cpp).
+// browser's Blob storage in the page (packort_web.cpp).
 #pragma once
 
 #include "convert/dateien.h"

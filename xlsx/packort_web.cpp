@@ -1,9 +1,11 @@
-// The library's place in the page: the worker's memory (Emscripten's file
-// system, which in the page lives in memory), gone with the worker. A
-// workbook's rows pass through it as XML, so there memory grows with the
-// list: about 2.5 times the list's size, until the workbook is done.
+// The library's place in the page: a folder of the worker's whose files
+// keep their content in the browser's Blob storage (web/blobdateien.js), not
+// in the worker's memory, so that a workbook's rows, its parts and the
+// packed workbook take no more of the page's memory for a large list than
+// for a small one. Gone with the worker.
 #include "xlsx/packort.h"
 
+#include <emscripten.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,11 @@
 #include <cstring>
 #include <string>
 
+// Makes the folder `pfad`, its files' content in Blobs.
+EM_JS(void, cdb2xls_blobordner, (const char* pfad), {
+    cdb2xlsBlobordner(UTF8ToString(pfad));
+});
+
 namespace cdb2xls {
 namespace {
 
@@ -19,7 +26,7 @@ class SeitenPackort final : public Packort {
 public:
     SeitenPackort(const SeitenPackort&) = delete;
     SeitenPackort& operator=(const SeitenPackort&) = delete;
-    SeitenPackort() = default;
+    SeitenPackort() { cdb2xls_blobordner(ordner_.c_str()); }
     ~SeitenPackort() override {
         if (fd_ >= 0) ::close(fd_);
         ::unlink(kName);
@@ -48,8 +55,8 @@ public:
     }
 
 private:
-    static constexpr char kName[] = "/tmp/cdb2xls-mappe.xlsx";
-    std::string ordner_ = "/tmp";
+    static constexpr char kName[] = "/tmp/cdb2xls/mappe.xlsx";
+    std::string ordner_ = "/tmp/cdb2xls";
     std::string bezeichnung_ = "Speicher der Seite";
     int fd_ = -1;
 };

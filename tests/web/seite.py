@@ -163,14 +163,14 @@ def main():
                 datei.write(b"<LIST>\r\n" + b"\r\n".join([
                     b"T=" + b"x" * 40000, b"16378:0,0,0,zu weit", b"1:0,0,0,=SUMME(A1)", b"$",
                     b"A=" + b"\x00" * 6000, b"X=" + b"_x" * 20000, b"C=\x84Zugabe\x93\x01", b"$"]) + b"\r\n\r\n")
-            realistisch = os.path.join(dateien, "realistisch.cdb")
-            with open(realistisch, "wb") as datei:
-                subprocess.run([erzeugen, "5"], stdout=datei, check=True)
-            for eingabe in sorted(glob.glob(os.path.join(fixtures, "*.cdb"))) + [grenzen, realistisch]:
+            # The large list: its rows, its sheet and the packed workbook
+            # pass the size at which the worker's files go into Blobs, and
+            # the zip's headers are filled in after their parts went there.
+            for eingabe in sorted(glob.glob(os.path.join(fixtures, "*.cdb"))) + [grenzen, gross]:
                 name = os.path.basename(eingabe)
                 soll, warnung = nativ(eingabe, "--xlsx")
                 status, ziel = umwandeln([eingabe], "ablegen", xlsx=True)
-                namen, haben = download(ziel)
+                namen, haben = download(ziel) if status == "0" else ([], b"")
                 teile = lambda daten: {n: z.read(n) for z in [zipfile.ZipFile(io.BytesIO(daten))]
                                        for n in z.namelist() if n != "docProps/core.xml"}
                 gleich = namen == [name + ".xlsx"] and teile(haben) == teile(soll)
