@@ -23,6 +23,7 @@ var cdb2xlsBlobordner = (function () {
 
         leeren() {
             this.teile = [];      // Blobs of kTeil bytes each
+            this.ganz = null;     // one Blob of them all, made for reading
             this.fest = 0;        // their bytes
             this.puffer = null;   // the bytes after them, not yet a Blob
             this.imPuffer = 0;
