@@ -103,8 +103,11 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The system's reasons in the user's language.
+    // The system's reasons in the user's language; but numbers as files
+    // spell them: the workbook's XML takes a point (0.7), and the library
+    // prints it with printf, which would write a German 0,7.
     std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
     // A file-size limit should fail the write with a notice, not kill the
     // program halfway through its table; a closed pipe on stderr should
     // not decide how the run ends.

@@ -17,6 +17,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 import openpyxl
 from openpyxl.utils.escape import unescape
@@ -203,6 +204,27 @@ def main():
                    not os.path.exists(os.path.join(ordner, "falsch.xlsx")),
                    f"Zeichensatz {name}: falscher Aufruf", f"{antwort.returncode} {meldung}")
 
+        # Our users' language: numbers in the workbook's XML keep their
+        # point (a German locale's printf would write the page margins as
+        # 0,7, which no reader takes for a number). Every part as under C.
+        gebiete = os.path.join(ordner, "gebiete")
+        os.mkdir(gebiete)
+        subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8", os.path.join(gebiete, "de_DE.UTF-8")],
+                       check=True, capture_output=True)
+        beispiel = os.path.join(fixtures, "beispiel.cdb")
+        lauf("--xlsx", beispiel, os.path.join(ordner, "gebiet_c"))
+        deutsch = subprocess.run([programm, "--xlsx", beispiel, os.path.join(ordner, "gebiet_de")], capture_output=True,
+                                 env={**umgebung, "LOCPATH": gebiete, "LC_ALL": "de_DE.UTF-8"})
+
+        def teile(pfad):
+            with zipfile.ZipFile(pfad) as mappe:
+                return {n: mappe.read(n) for n in mappe.namelist() if n != "docProps/core.xml"}
+        raender = [z for z in teile(os.path.join(ordner, "gebiet_de.xlsx"))["xl/worksheets/sheet1.xml"].split(b"<")
+                  if z.startswith(b"pageMargins")]
+        pruefe(deutsch.returncode == 0 and
+               teile(os.path.join(ordner, "gebiet_de.xlsx")) == teile(os.path.join(ordner, "gebiet_c.xlsx")),
+               "unter de_DE.UTF-8: jeder Teil wie unter C.UTF-8", f"{deutsch.returncode} {raender}")
+
         # Rows: the format holds 1,048,576; one more is a notice, and an
         # earlier workbook stays as it was.
         for zeilen, status in ((1048576, 0), (1048577, 1)):
@@ -224,7 +246,7 @@ def main():
                 pruefe(antwort.returncode == 1 and meldung ==
                        f"cdb2xls: Ausgabe-Datei nicht schreibbar: {ziel}.xlsx: "
                        "zu viele Zeilen für eine .xlsx-Arbeitsmappe (höchstens 1048576)\n" and vorher == b"vorher",
-                       f"{zeilen} Zeilen: Hinweis, frühere Datei unverändert", f"{antwort.returncode} {meldung}")
+                       f"{zeilen} Zeilen: Hinweis, frühere Datei unveraendert", f"{antwort.returncode} {meldung}")
 
         # A run ended by SIGTERM while it works leaves nothing behind.
         riesig = os.path.join(ordner, "riesig.cdb")

@@ -7,9 +7,14 @@
 
 #include <QApplication>
 
+#include <clocale>
+
 extern "C" int cdb2xls_fenster_zeigen(int* argc, char** argv, const cdb2xls::Umwandlung* umwandlung) {
     if (!cdb2xls::qt::anzeigeWaehlen()) return CDB2XLS_KEINE_ANZEIGE;
     QApplication anwendung(*argc, argv);
+    // Qt takes the user's locale for everything; numbers in the files a
+    // drop writes keep their point (see main).
+    std::setlocale(LC_NUMERIC, "C");
     cdb2xls::qt::Form1 form(*umwandlung);
     QObject::connect(&form, &cdb2xls::qt::Form1::laufBeendet, &anwendung,
                      [](int status) { QCoreApplication::exit(status); });
