@@ -105,7 +105,8 @@ private:
 int main(int argc, char** argv) {
     // The system's reasons in the user's language; but numbers as files
     // spell them: the workbook's XML takes a point (0.7), and the library
-    // prints it with printf, which would write a German 0,7.
+    // prints it with printf, which would write a German 0,7 (the window's
+    // Qt application keeps the same rule, ui/qt/anwendung.h).
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
     // A file-size limit should fail the write with a notice, not kill the

@@ -3,6 +3,7 @@
 #include "system/systemdateien.h"
 #include "convert/lauf.h"
 #include "ui/entwurf.h"
+#include "ui/qt/anwendung.h"
 #include "ui/qt/anzeige.h"
 #include "ui/qt/form1.h"
 
@@ -255,7 +256,7 @@ TEST(Anzeige, WaylandProbe) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication anwendung(argc, argv);
+    cdb2xls::qt::Anwendung anwendung(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
