@@ -11,11 +11,8 @@
 "use strict";
 
 var cdb2xlsArbeiter = (function () {
-    const kScheibe = 8 * 1024 * 1024;
-    const leser = new FileReaderSync();
+    const scheiben = new Cdb2xlsScheiben();
     let datei = null;
-    let vorrat = new Uint8Array(0);  // the slice read last, from vorratAb on
-    let vorratAb = 0;
     let ausgang = null;  // the table's part being gathered, `gesammelt` bytes of it
     let gesammelt = 0;
     let name = null;
@@ -27,17 +24,13 @@ var cdb2xlsArbeiter = (function () {
         // Up to `max` bytes from `stelle` on into the converter's memory at
         // `ziel`: how many, or -1 when the file cannot be read.
         lies(stelle, ziel, max) {
-            if (stelle < vorratAb || stelle >= vorratAb + vorrat.length) {
-                try {
-                    vorrat = new Uint8Array(leser.readAsArrayBuffer(datei.slice(stelle, stelle + Math.max(max, kScheibe))));
-                } catch (fehler) {
-                    this.lesegrund = fehler && fehler.message ? fehler.message : String(fehler);
-                    return -1;
-                }
-                vorratAb = stelle;
+            let daten;
+            try {
+                daten = scheiben.ab(stelle, () => datei, max).subarray(0, max);
+            } catch (fehler) {
+                this.lesegrund = fehler && fehler.message ? fehler.message : String(fehler);
+                return -1;
             }
-            const von = stelle - vorratAb;
-            const daten = vorrat.subarray(von, Math.min(vorrat.length, von + max));
             HEAPU8.set(daten, ziel);
             const bis = stelle + daten.length;
             if (bis - gemeldet >= 4 * 1024 * 1024 || bis === datei.size) {
@@ -49,19 +42,19 @@ var cdb2xlsArbeiter = (function () {
         // The next `anzahl` bytes of the table, at `daten` in the converter's memory.
         schreibe(daten, anzahl) {
             while (anzahl > 0) {
-                if (ausgang === null) ausgang = new Uint8Array(kScheibe);
-                const stueck = Math.min(anzahl, kScheibe - gesammelt);
+                if (ausgang === null) ausgang = new Uint8Array(cdb2xlsScheibe);
+                const stueck = Math.min(anzahl, cdb2xlsScheibe - gesammelt);
                 ausgang.set(HEAPU8.subarray(daten, daten + stueck), gesammelt);
                 gesammelt += stueck;
                 daten += stueck;
                 anzahl -= stueck;
-                if (gesammelt === kScheibe) this.abgeben();
+                if (gesammelt === cdb2xlsScheibe) this.abgeben();
             }
         },
         // The part gathered so far goes to the page.
         abgeben() {
             if (gesammelt === 0) return;
-            const teil = gesammelt === kScheibe ? ausgang : ausgang.slice(0, gesammelt);
+            const teil = gesammelt === cdb2xlsScheibe ? ausgang : ausgang.slice(0, gesammelt);
             postMessage({ art: "teil", teil }, [teil.buffer]);
             ausgang = null;
             gesammelt = 0;
@@ -72,15 +65,14 @@ var cdb2xlsArbeiter = (function () {
 
         umwandeln(eingabe, xlsx, zeichensatz) {
             datei = eingabe;
-            vorrat = new Uint8Array(0);
-            vorratAb = 0;
+            scheiben.vergessen();
             gesammelt = 0;
             name = null;
             gemeldet = 0;
             const status = Module.ccall("cdb2xls_umwandeln", "number", ["string", "number", "string"],
                                        [eingabe.name, xlsx ? 1 : 0, zeichensatz || ""]);
             this.abgeben();
-            vorrat = new Uint8Array(0);
+            scheiben.vergessen();
             const typ = xlsx ? "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" : "application/vnd.ms-excel";
             postMessage({ art: "fertig", status, name: status === 0 ? name : null, typ });
         },

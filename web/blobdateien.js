@@ -7,15 +7,14 @@
 // A file is written at its end as a rule: the last part stands in a buffer
 // until it is full and becomes a Blob. A write before that (the zip writer
 // fills in a part's header after its data) is kept as a patch laid over
-// what is read. Reads take a large slice at a time with FileReaderSync,
-// which only a worker has.
+// what is read. Reads take a large slice at a time (scheiben.js).
 //
 // cdb2xlsBlobordner(pfad) makes the folder `pfad`, whose files are such.
 // It uses Emscripten's FS, from the glue loaded before this script.
 "use strict";
 
 var cdb2xlsBlobordner = (function () {
-    const kTeil = 8 * 1024 * 1024;  // a Blob's size, and a read's
+    const kTeil = cdb2xlsScheibe;  // a Blob's size
     const kEINVAL = 28, kEIO = 29, kENOTSUP = 58;  // WebAssembly's (WASI's) errno values
 
     class Blobinhalt {
@@ -28,8 +27,7 @@ var cdb2xlsBlobordner = (function () {
             this.puffer = null;   // the bytes after them, not yet a Blob
             this.imPuffer = 0;
             this.flicken = [];    // {stelle, daten}: writes into the Blobs
-            this.vorrat = null;   // the slice read last, from vorratAb on, patched
-            this.vorratAb = 0;
+            this.scheiben = new Cdb2xlsScheiben();  // what is read of them, patched
         }
 
         get groesse() { return this.fest + this.imPuffer; }
@@ -41,7 +39,7 @@ var cdb2xlsBlobordner = (function () {
                 if (hier < this.fest) {
                     const stueck = daten.subarray(geschrieben, geschrieben + Math.min(daten.length - geschrieben, this.fest - hier));
                     this.flicken.push({ stelle: hier, daten: stueck.slice() });
-                    this.vorrat = null;
+                    this.scheiben.vergessen();
                     geschrieben += stueck.length;
                     continue;
                 }
@@ -81,8 +79,7 @@ var cdb2xlsBlobordner = (function () {
                 if (hier >= this.fest) {
                     quelle = this.puffer.subarray(hier - this.fest, this.imPuffer);
                 } else {
-                    if (!this.vorrat || hier < this.vorratAb || hier >= this.vorratAb + this.vorrat.length) this.nachlesen(hier);
-                    quelle = this.vorrat.subarray(hier - this.vorratAb);
+                    quelle = this.ausBlobs(hier);
                 }
                 const stueck = Math.min(anzahl - gelesen, quelle.length);
                 ziel.set(quelle.subarray(0, stueck), gelesen);
@@ -91,22 +88,20 @@ var cdb2xlsBlobordner = (function () {
             return anzahl;
         }
 
-        // A slice of the Blobs from `stelle` on, the patches laid over it.
-        nachlesen(stelle) {
-            if (!this.ganz) this.ganz = new Blob(this.teile);
-            let vorrat;
+        // The Blobs' bytes from `stelle` on, the patches laid over them.
+        ausBlobs(stelle) {
+            const blobs = () => this.ganz || (this.ganz = new Blob(this.teile));
+            const flicken = (vorrat, ab) => {
+                for (const f of this.flicken) {
+                    const von = Math.max(f.stelle, ab), bis = Math.min(f.stelle + f.daten.length, ab + vorrat.length);
+                    if (von < bis) vorrat.set(f.daten.subarray(von - f.stelle, bis - f.stelle), von - ab);
+                }
+            };
             try {
-                vorrat = new Uint8Array(new FileReaderSync().readAsArrayBuffer(
-                    this.ganz.slice(stelle, Math.min(this.fest, stelle + kTeil))));
+                return this.scheiben.ab(stelle, blobs, 0, flicken);
             } catch (fehler) {
                 throw new FS.ErrnoError(kEIO);
             }
-            for (const f of this.flicken) {
-                const von = Math.max(f.stelle, stelle), bis = Math.min(f.stelle + f.daten.length, stelle + vorrat.length);
-                if (von < bis) vorrat.set(f.daten.subarray(von - f.stelle, bis - f.stelle), von - stelle);
-            }
-            this.vorrat = vorrat;
-            this.vorratAb = stelle;
         }
     }
 
