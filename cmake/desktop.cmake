@@ -5,7 +5,6 @@
 # - fenster: the window module with what a desktop shows of it: the desktop
 #   entry, the icon in the hicolor theme and the AppStream metainfo.
 # Each part also gets the copyright and changelog a Debian package carries.
-include(cmake/symbol.cmake)
 find_program(CDB2XLS_GZIP gzip REQUIRED)
 
 set(CDB2XLS_ERZEUGT ${CMAKE_BINARY_DIR}/desktop)
@@ -38,6 +37,9 @@ install(FILES res/cdb2xls-mime.xml RENAME cdb2xls.xml
 
 set(CDB2XLS_TEILE programm)
 if(CDB2XLS_QT)
+  # Only the window's package carries the icon: the command line builds
+  # without the icon tools.
+  include(cmake/symbol.cmake)
   list(APPEND CDB2XLS_TEILE fenster)
   set(CDB2XLS_SYMBOLGROESSEN 16 32 48 64 128 256)
   foreach(groesse ${CDB2XLS_SYMBOLGROESSEN})

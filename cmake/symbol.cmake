@@ -5,7 +5,6 @@
 # no tool draws one from a bitmap, and tests/symbol.sh shows it the XPM's.
 find_program(CDB2XLS_IMAGEMAGICK NAMES convert-im6.q16 convert-im6 REQUIRED
   DOC "ImageMagick's convert (package imagemagick); the Debian name, not a stand-in on PATH")
-find_program(CDB2XLS_ICOTOOL icotool REQUIRED DOC "icotool (package icoutils)")
 set(CDB2XLS_XPM ${CMAKE_SOURCE_DIR}/res/cdb2xls.xpm)
 
 # cdb2xls_symbol_png(AUSGABE GROESSE): the icon GROESSE pixels square as PNG,
@@ -23,6 +22,8 @@ endfunction()
 # cdb2xls_symbol_ico(AUSGABE): 16, 32 and 48 pixels as 32-bit bitmaps with
 # their masks, 256 as PNG, as Windows takes them.
 function(cdb2xls_symbol_ico ausgabe)
+  # Only the Windows program needs it: the window on Linux takes PNGs.
+  find_program(CDB2XLS_ICOTOOL icotool REQUIRED DOC "icotool (package icoutils)")
   get_filename_component(ordner ${ausgabe} DIRECTORY)
   set(bilder)
   foreach(groesse 16 32 48 256)
