@@ -59,15 +59,15 @@ lauf "$o" CDs.cdb "${lang}n"
 erwarte "Name zu lang: Meldung" "$status:$fehler" "1:cdb2xls: Ausgabe-Datei nicht schreibbar: ${lang}n.xls: File name too long"
 
 # 3. Without /proc (a mount namespace of its own): a named file serves.
-if ! ich_bin_root || ! unshare -m true 2>/dev/null; then
-    echo "übersprungen: ohne /proc (braucht root und unshare)"
+if grund=$(eigene_mounts_grund /proc); [ -n "$grund" ]; then
+    echo "übersprungen: ohne /proc ($grund)"
 elif [ -z "$schlicht" ]; then
     echo "übersprungen: ohne /proc (kein Programm ohne Sanitizer angegeben)"
 else
     o=$(neuer_ordner)
     cp "$beispiel" "$o/CDs.cdb"
     printf 'alt\r' > "$o/CDs.cdb.xls"
-    (cd "$o" && unshare -m sh -c 'umount -l /proc && exec "$1" CDs.cdb' _ "$schlicht" 2>"$o/.fehler")
+    (cd "$o" && eigene_mounts /proc sh -c 'umount -l /proc && exec "$1" CDs.cdb' _ "$schlicht" 2>"$o/.fehler")
     erwarte "ohne /proc: Status" "$?:$(cat "$o/.fehler")" "0:"
     erwarte_inhalt "ohne /proc: Tabelle" "$o/CDs.cdb.xls" "$tabelle"
     rm -f "$o/.fehler"
@@ -252,10 +252,12 @@ untergeschoben() {  # untergeschoben NAME: nothing planted was loaded
 }
 (cd "$o" && "$programm" --xlsx CDs.cdb 2>/dev/null && DISPLAY=:$frei "$programm" --desktop fehlt.cdb 2>/dev/null)
 untergeschoben "mit /proc"
-if ! ich_bin_root || ! unshare -m true 2>/dev/null || [ -z "$schlicht" ]; then
-    echo "übersprungen: Module ohne /proc (braucht root, unshare und ein Programm ohne Sanitizer)"
+if grund=$(eigene_mounts_grund /proc); [ -n "$grund" ]; then
+    echo "übersprungen: Module ohne /proc ($grund)"
+elif [ -z "$schlicht" ]; then
+    echo "übersprungen: Module ohne /proc (kein Programm ohne Sanitizer angegeben)"
 else
-    ohne_proc() { (cd "$o" && unshare -m sh -c 'umount -l /proc && exec "$@"' _ "$@" 2>"$o/.fehler"); status=$?; fehler=$(cat "$o/.fehler"); rm -f "$o/.fehler"; }
+    ohne_proc() { (cd "$o" && eigene_mounts /proc sh -c 'umount -l /proc && exec "$@"' _ "$@" 2>"$o/.fehler"); status=$?; fehler=$(cat "$o/.fehler"); rm -f "$o/.fehler"; }
     rm -f "$o/CDs.cdb.xlsx"
     ohne_proc "$schlicht" --xlsx CDs.cdb
     untergeschoben "ohne /proc, --xlsx"
@@ -264,19 +266,45 @@ else
     untergeschoben "ohne /proc, Fenster"
 fi
 # The program far down a tree, run by a relative path from a folder that
-# holds the planted modules: its absolute path is longer than PATH_MAX.
+# holds the planted modules: its absolute path is longer than PATH_MAX, so
+# it knows only the folders it was built for (under /usr/local, where the
+# build installs, and Debian's). Those are laid over by empty ones in a mount
+# namespace of its own, so that an installed package's module is no part of
+# this case; and with the build's module in the one under /usr/local, that
+# one is loaded, never the planted one.
 n=$(printf 'v%.0s' $(seq 200))
-(
-    cd "$o" || exit
-    for _ in $(seq 12); do mkdir "$n" && cd "$n" || exit; done
-    cp "$o/CDs.cdb" "$o/cdb2xls-xlsx.so" .
-    tief=$(printf "$n/%.0s" $(seq 11))
-    mkdir -p "$tief" && cp "$programm" "$tief/"
-    "./${tief}cdb2xls" --xlsx CDs.cdb 2>"$o/.fehler"
-    echo "$?:$(ls GELADEN 2>/dev/null)" >"$o/.status"
-)
-erwarte "Programmpfad länger als PATH_MAX: nicht verfügbar, nichts geladen" \
-    "$(cat "$o/.status"):$(grep -c -- '--xlsx ist nicht verfügbar: Programmordner unbekannt' "$o/.fehler")" "1::1"
+multiarch=$(gcc -print-multiarch)
+debians="/usr/lib/$multiarch/cdb2xls"
+modul_neben=$(dirname "$programm")/cdb2xls-xlsx.so
+tief_laufen() {  # tief_laufen WIE: the deep run; WIE: leer, gebaut
+    (
+        cd "$o" || exit
+        for _ in $(seq 12); do { [ -d "$n" ] || mkdir "$n"; } && cd "$n" || exit; done
+        cp "$o/CDs.cdb" "$o/cdb2xls-xlsx.so" .
+        tief=$(printf "$n/%.0s" $(seq 11))
+        mkdir -p "$tief" && cp "$programm" "$tief/"
+        rm -f GELADEN CDs.cdb.xlsx
+        eigene_mounts /usr sh -c '
+            mount -t tmpfs leer /usr/local/lib || exit 99
+            if [ -d "$1" ]; then mount -t tmpfs leer "$1" || exit 99; fi
+            if [ "$2" = gebaut ]; then mkdir -p "/usr/local/lib/$3/cdb2xls" && cp "$4" "/usr/local/lib/$3/cdb2xls/" || exit 99; fi
+            shift 4
+            exec "$@"' _ "$debians" "$1" "$multiarch" "$modul_neben" "./${tief}cdb2xls" --xlsx CDs.cdb 2>"$o/.fehler"
+        echo "$?:$(ls GELADEN 2>/dev/null):$(head -c 2 CDs.cdb.xlsx 2>/dev/null)" >"$o/.status"
+    )
+}
+if grund=$(eigene_mounts_grund /usr); [ -n "$grund" ]; then
+    echo "übersprungen: Programmpfad länger als PATH_MAX ($grund)"
+else
+    tief_laufen leer
+    erwarte "Programmpfad länger als PATH_MAX, kein Modul, wo es gebaut hinkommt: nicht verfügbar, nichts geladen" \
+        "$(cat "$o/.status"):$(grep -c -- '--xlsx ist nicht verfügbar: Programmordner unbekannt' "$o/.fehler")" "1:::1"
+    if [ -f "$modul_neben" ]; then
+        tief_laufen gebaut
+        erwarte "Programmpfad länger als PATH_MAX, das Modul, wo es gebaut hinkommt: dieses geladen" \
+            "$(cat "$o/.status"):$(cat "$o/.fehler")" "0::PK:"
+    fi
+fi
 rm -rf "${o:?}/$n" "$o/.status" "$o/.fehler"
 # Broken modules beside a copy of the program: the loader's own reason.
 kaputt=$(erreichbar "$programm")

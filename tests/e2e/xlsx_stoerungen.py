@@ -154,16 +154,18 @@ def main():
         pruefe(aus_der_bibliothek, "zu wenige Dateien: auch beim Packen in der Bibliothek")
 
         # $TMPDIR on a small file system that fills up (root: a tmpfs of its own).
-        if ist_root() and shutil.which("unshare") and subprocess.run(["unshare", "-m", "true"]).returncode == 0:
-            voll = os.path.join(ordner, "voll")
-            os.mkdir(voll)
+        voll = os.path.join(ordner, "voll")
+        os.mkdir(voll)
+        eigene_mounts = os.path.join(os.path.dirname(os.path.abspath(__file__)), "eigene_mounts.sh")
+        probe = subprocess.run([eigene_mounts, voll, "true"], capture_output=True, text=True)
+        if probe.returncode == 0:
             frueher("voll.xlsx")
             antwort = lauf("--xlsx", "gross.cdb", "voll", env={**umgebung, "TMPDIR": voll},
-                           vorher=["unshare", "-m", "sh", "-c",
+                           vorher=[eigene_mounts, voll, "sh", "-c",
                                    'mount -t tmpfs -o size=2m tmpfs "$0" && exec "$@"', voll])
             abgelehnt("$TMPDIR voll", antwort, "voll.xlsx", f"Ordner für Zwischendateien {voll} (TMPDIR): ")
         else:
-            print("übersprungen: $TMPDIR voll (braucht root und unshare)")
+            print(f"übersprungen: $TMPDIR voll ({probe.stderr.strip()})")
 
         # A $TMPDIR that cannot serve is named, with the variable.
         with open(os.path.join(ordner, "eine_datei"), "wb"):

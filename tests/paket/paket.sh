@@ -9,6 +9,7 @@
 # Usage: paket.sh BUILD-ORDNER FIXTURES-ORDNER
 set -u
 . "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/wurzel.sh"
 build=$(realpath "$1")
 fixtures=$(realpath "$2")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -103,50 +104,18 @@ for groesse in 16 32 48 64 128 256; do
 done
 
 # --- A clean Debian root: install, use, remove ---------------------------------
-chroot_grund() {
-    [ "$(id -u)" -eq 0 ] || { echo "nicht root"; return; }
-    command -v debootstrap >/dev/null || { echo "debootstrap fehlt"; return; }
-    # (--propagation unchanged: also where / is no mount point, as in a
-    # chroot; drinnen makes the mounts private itself.)
-    unshare -m --propagation unchanged true 2>/dev/null || { echo "keine eigenen Mounts erlaubt"; return; }
-}
-grund=$(chroot_grund)
+grund=$(wurzel_grund "$o")
 if [ -n "$grund" ]; then
     echo "übersprungen: Installation in einer sauberen Debian-Wurzel ($grund)"
     ergebnis
     exit
 fi
-cache=${CDB2XLS_CHROOT_CACHE:-/var/cache/cdb2xls-test}
-basis="$cache/bookworm-minbase.tar"
-mkdir -p "$cache"
-if [ ! -f "$basis" ]; then
-    echo "Lege eine saubere Debian-12-Wurzel an (einmalig, einige Minuten) ..."
-    rm -rf "$cache/neu"
-    if ! debootstrap --variant=minbase bookworm "$cache/neu" http://deb.debian.org/debian >"$o/debootstrap.log" 2>&1; then
-        echo "übersprungen: Installation in einer sauberen Debian-Wurzel (debootstrap scheiterte, siehe unten)"
-        tail -n 5 "$o/debootstrap.log"
-        rm -rf "$cache/neu"
-        ergebnis
-        exit
-    fi
-    tar -C "$cache/neu" -cf "$basis.neu" . && mv "$basis.neu" "$basis"
-    rm -rf "$cache/neu"
+if ! wurzel_anlegen "$o/wurzel"; then
+    nicht_ok "saubere Debian-Wurzel angelegt"
+    ergebnis
+    exit
 fi
-wurzel="$o/wurzel"
-mkdir "$wurzel"
-tar -C "$wurzel" -xf "$basis"
 cp "$programm_deb" "$fenster_deb" "$fixtures/beispiel.cdb" "$fixtures/beispiel.xls" "$wurzel/tmp/"
-cp /etc/resolv.conf "$wurzel/etc/resolv.conf" 2>/dev/null
-# drinnen BEFEHL: runs a shell command in the root, with /proc and /dev of its
-# own, mounted in a mount namespace of its own: the mount that holds the root
-# made private there first, so nothing of them reaches the machine's.
-drinnen() {
-    unshare -m --propagation unchanged sh -c '
-        mount --make-rprivate "$(findmnt -n -o TARGET -T "$1")" &&
-        mount -t proc proc "$1/proc" && mount --rbind /dev "$1/dev" && mount -t tmpfs tmpfs "$1/run" &&
-        exec chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 sh -c "$2"' \
-        _ "$wurzel" "$1"
-}
 # Ordinary desktop tools first, so their triggers show what our files do.
 drinnen 'apt-get update -qq && apt-get install -y -qq --no-install-recommends man-db shared-mime-info \
     desktop-file-utils gtk-update-icon-cache hicolor-icon-theme' >"$o/chroot.log" 2>&1
