@@ -90,8 +90,8 @@ public:
         std::fprintf(stderr, "%s\n", hinweis.zeile().c_str());
         if (desktop_) cdb2xls::hinweisImFensterZeigen(argc_, argv_, hinweis);
     }
-    void ohneListe(const std::string& eingabe) override {
-        std::fprintf(stderr, "%s\n", cdb2xls::ohneListeZeile(eingabe).c_str());
+    void ohneListe(const std::string& eingabe, bool lfAllein) override {
+        std::fprintf(stderr, "%s\n", cdb2xls::ohneListeZeile(eingabe, lfAllein).c_str());
     }
 
 private:
@@ -137,6 +137,12 @@ int main(int argc, char** argv) {
                 xlsx = true;
             } else if (argument.rfind("--zeichensatz=", 0) == 0) {
                 zeichensatzName = argument.substr(argument.find('=') + 1);
+            } else if (argument == "--zeichensatz") {  // the name as the next argument, as getopt_long takes it
+                if (i + 1 == argc) {
+                    std::fprintf(stderr, "%s: Option „--zeichensatz“ braucht einen Namen\n", kProgramm);
+                    return falscherAufruf();
+                }
+                zeichensatzName = argv[++i];
             } else {
                 std::fprintf(stderr, "%s: unbekannte Option „%s“\n", kProgramm, argument.c_str());
                 return falscherAufruf();
@@ -152,7 +158,9 @@ int main(int argc, char** argv) {
     }
     cdb2xls::SystemDateien dateien;
     if (dateinamen.size() == 2) {
-        if (const auto falsch = cdb2xls::ausgabeIstCdbDatei(dateien, dateinamen[1])) {
+        auto falsch = cdb2xls::ausgabeIstCdbDatei(dateien, dateinamen[1]);
+        if (!falsch) falsch = cdb2xls::ausgabeIstOrdner(dateien, dateinamen[0], dateinamen[1]);
+        if (falsch) {
             std::fprintf(stderr, "%s\n", falsch->zeile().c_str());
             return falscherAufruf();
         }

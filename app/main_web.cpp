@@ -27,7 +27,9 @@ public:
         // As the message box lays it out, a line end for each CR.
         cdb2xls_hinweis(hinweis.Titel.c_str(), hinweis.text("\n\n").c_str(), hinweis.zeile().c_str());
     }
-    void ohneListe(const std::string& eingabe) override { cdb2xls_warnung(cdb2xls::ohneListeZeile(eingabe).c_str()); }
+    void ohneListe(const std::string& eingabe, bool lfAllein) override {
+        cdb2xls_warnung(cdb2xls::ohneListeZeile(eingabe, lfAllein).c_str());
+    }
 };
 
 }  // namespace

@@ -50,8 +50,9 @@ bool xlsxVorn(std::wstring& argumente) {
 }
 
 // An output name that is one of the options (given after the file, where
-// only the front is read for them), or an existing cdb file (Explorer's
-// "Senden an" with two files selected): refused before anything is written.
+// only the front is read for them), an existing cdb file (Explorer's
+// "Senden an" with two files selected), or a folder: refused before
+// anything is written.
 std::optional<cdb2xls::Hinweis> falscherAusgabename(cdb2xls::Dateien& dateien, const cdb2xls::Form1& befehlszeile) {
     const std::string& ausgabe = befehlszeile.Ausgabedatei;
     if (ausgabe == befehlszeile.Eingabedatei) return std::nullopt;  // none given
@@ -62,7 +63,8 @@ std::optional<cdb2xls::Hinweis> falscherAusgabename(cdb2xls::Dateien& dateien, c
                                     "cdb2xls.exe --xlsx [Eingabe-.cdb-Datei] [Ausgabe-Datei]", {}};
         }
     }
-    return cdb2xls::ausgabeIstCdbDatei(dateien, ausgabe);
+    if (auto falsch = cdb2xls::ausgabeIstCdbDatei(dateien, ausgabe)) return falsch;
+    return cdb2xls::ausgabeIstOrdner(dateien, befehlszeile.Eingabedatei, ausgabe, cdb2xls::kWindowsTrenner);
 }
 
 int fensterZeigen(HINSTANCE instanz, const cdb2xls::Umwandlung& umwandlung, int anzeigen) {

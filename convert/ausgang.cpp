@@ -10,8 +10,10 @@ std::string Hinweis::zeile() const {
 
 std::string warnungZeile(const std::string& text) { return std::string(kProgramm) + ": Warnung: " + text; }
 
-std::string ohneListeZeile(const std::string& eingabe) {
-    return std::string(kProgramm) + ": " + eingabe + ": kein <LIST>-Abschnitt gefunden";
+std::string ohneListeZeile(const std::string& eingabe, bool lfAllein) {
+    std::string zeile = std::string(kProgramm) + ": " + eingabe + ": kein <LIST>-Abschnitt gefunden";
+    if (lfAllein) zeile += "; die Zeilen enden mit LF allein, eine cdb-Datei trennt Zeilen mit CR LF";
+    return zeile;
 }
 
 }  // namespace cdb2xls

@@ -53,8 +53,9 @@ struct Hinweis {
 };
 
 // The warning for an input without a "<LIST>" line, one line for stderr:
-// "cdb2xls: CDs.cdb: kein <LIST>-Abschnitt gefunden".
-std::string ohneListeZeile(const std::string& eingabe);
+// "cdb2xls: CDs.cdb: kein <LIST>-Abschnitt gefunden", and why, where its
+// lines end in LF alone (`lfAllein`).
+std::string ohneListeZeile(const std::string& eingabe, bool lfAllein = false);
 
 // A warning of a run that still succeeds, one line for stderr:
 // "cdb2xls: Warnung: TEXT".
@@ -67,6 +68,7 @@ inline constexpr char kXlsxNichtVerfuegbar[] = "--xlsx ist nicht verfügbar:";
 struct Ausgang {
     std::optional<Hinweis> hinweis;  // set when the run failed
     bool listeGefunden = true;       // false: the input holds no "<LIST>" line
+    bool lfAllein = false;           // and a line before it held a LF: lines end in LF alone
 
     bool erfolgreich() const { return !hinweis.has_value(); }
     // 0 for a run that ended normally, 1 after a notice.

@@ -82,6 +82,7 @@ Ausgang Form1::exportieren() {
         AusgabeNr = std::make_unique<Schreiber>(std::move(datei), blockgroesse_);
         Ausgang ausgang;
         ausgang.listeGefunden = listeUmwandeln();
+        ausgang.lfAllein = !ausgang.listeGefunden && lfVorDerListe_;
         EingabeNr.reset();
         AusgabeNr->abschliessen();
         AusgabeNr.reset();
@@ -183,6 +184,9 @@ void Form1::stueck(const char* text, std::size_t anzahl, bool zeilenende) {
 
     switch (phase_) {
         case Phase::Marke: {
+            // A LF here is none after a CR (the line rules take that one):
+            // a file of LF lines, which is one long line to them.
+            lfVorDerListe_ = lfVorDerListe_ || std::memchr(text, '\n', anzahl) != nullptr;
             const std::size_t n = std::min(anzahl, sizeof marke_ - markeLaenge_);
             std::memcpy(marke_ + markeLaenge_, text, n);
             markeLaenge_ += n;

@@ -117,6 +117,7 @@ private:
     Phase phase_ = Phase::Zeilenanfang;
     bool inListe_ = false;          // the "<LIST>" line is behind
     bool listeZuEnde_ = false;      // its closing empty line too
+    bool lfVorDerListe_ = false;    // a line before the list held a LF
     std::uint64_t zeilenStelle_ = 0;  // where the line begins in the file
     char marke_[7] = {};            // the first bytes of a line before the list
     std::size_t markeLaenge_ = 0;

@@ -21,6 +21,17 @@ std::optional<Hinweis> ausgabeIstCdbDatei(Dateien& dateien, const std::string& a
                    "jede cdb-Datei wird für sich umgewandelt (" + std::string(kProgramm) + " DATEI.cdb)", {}};
 }
 
+std::optional<Hinweis> ausgabeIstOrdner(Dateien& dateien, const std::string& eingabe, const std::string& ausgabe,
+                                        std::string_view trenner) {
+    if (ausgabe.empty()) return std::nullopt;
+    const bool endetMitTrenner = trenner.find(ausgabe.back()) != std::string_view::npos;
+    if (!endetMitTrenner && dateien.art(ausgabe) != Dateiart::Ordner) return std::nullopt;
+    const std::string ordner = endetMitTrenner ? ausgabe : ausgabe + std::string(1, trenner.front());
+    return Hinweis{kHinweisTitel, "„" + ausgabe + "“ ist ein Ordner, kein Ausgabename;",
+                   "gemeint ist wohl " + std::string(kProgramm) + " " + eingabe + " " + ordner + nameTeil(eingabe, trenner),
+                   {}};
+}
+
 Ausgang umwandeln(Dateien& dateien, Meldestelle& meldestelle, std::string eingabe, std::string ausgabe,
                   Tabellenformat* format) {
     Form1 form(dateien, Form1::kBlockgroesse, format);
@@ -30,7 +41,7 @@ Ausgang umwandeln(Dateien& dateien, Meldestelle& meldestelle, std::string eingab
     if (ausgang.hinweis) {
         meldestelle.melden(*ausgang.hinweis);
     } else if (!ausgang.listeGefunden) {
-        meldestelle.ohneListe(form.Eingabedatei);
+        meldestelle.ohneListe(form.Eingabedatei, ausgang.lfAllein);
     }
     return ausgang;
 }

@@ -5,10 +5,12 @@
 #include "ausgang.h"
 #include "dateien.h"
 #include "format.h"
+#include "pfad.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cdb2xls {
 
@@ -19,8 +21,12 @@ public:
     // The run failed; `hinweis` says why.
     virtual void melden(const Hinweis& hinweis) = 0;
     // The run succeeded, but the input `eingabe` has no "<LIST>" line, so
-    // the table is empty. Nothing is said by default.
-    virtual void ohneListe(const std::string& eingabe) { (void)eingabe; }
+    // the table is empty; `lfAllein`: its lines end in LF alone, which
+    // makes the whole file one line. Nothing is said by default.
+    virtual void ohneListe(const std::string& eingabe, bool lfAllein) {
+        (void)eingabe;
+        (void)lfAllein;
+    }
 };
 
 // The output name of a run: `ausgabe`, or, when none is given (empty), the
@@ -33,6 +39,13 @@ std::string ausgabeName(const std::string& eingabe, const std::string& ausgabe);
 // write the first one's table in place of the second one's. The notice for
 // such a call (a wrong call: exit status 2), or nothing.
 std::optional<Hinweis> ausgabeIstCdbDatei(Dateien& dateien, const std::string& ausgabe);
+
+// A second file name that is a folder (an existing one, or a name ending in
+// one of the platform's separators `trenner`) is no output name either: the
+// table would be the hidden "ORDNER/.xls". The notice for such a call (exit
+// status 2), which names what was probably meant, or nothing.
+std::optional<Hinweis> ausgabeIstOrdner(Dateien& dateien, const std::string& eingabe, const std::string& ausgabe,
+                                        std::string_view trenner = kPosixTrenner);
 
 // What a window does with a dropped file: the front end's own call of
 // umwandeln, with the window's Meldestelle; the program's exit status. The

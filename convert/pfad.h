@@ -9,6 +9,7 @@
 namespace cdb2xls {
 
 inline constexpr std::string_view kPosixTrenner = "/";
+inline constexpr std::string_view kWindowsTrenner = "\\/:";
 
 // The folder part, up to and with the last separator; empty when there is none.
 inline std::string ordnerTeil(const std::string& pfad, std::string_view trenner = kPosixTrenner) {

@@ -65,7 +65,7 @@ std::wstring dateipfad(const std::string& pfad) {
 }
 
 // A drive's colon ends a folder too ("C:CDs.cdb").
-constexpr std::string_view kTrenner = "\\/:";
+constexpr std::string_view kTrenner = kWindowsTrenner;
 
 Dateikennung kennungVon(HANDLE h) {
     BY_HANDLE_FILE_INFORMATION info{};

@@ -16,7 +16,10 @@ const std::string kEingabe = "<LIST>\r\nA=neu\r\n$\r\n\r\n";
 
 struct Gemerkt final : Meldestelle {
     void melden(const Hinweis& h) override { text = h.text(); }
-    void ohneListe(const std::string& eingabe) override { ohne = eingabe; }
+    void ohneListe(const std::string& eingabe, bool lfAllein) override {
+        ohne = eingabe;
+        (void)lfAllein;
+    }
     std::string text, ohne;
 };
 

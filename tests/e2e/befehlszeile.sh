@@ -53,6 +53,33 @@ lauf "$o" --gibtsnicht CDs.cdb
 erwarte "unbekannte Option: Status" "$status" 2
 erwarte "unbekannte Option: Meldung" "$(head -n 1 <<<"$fehler")" "cdb2xls: unbekannte Option „--gibtsnicht“"
 
+# Wrong calls: exit 2, the first line says why, nothing written.
+mkdir "$o/zielordner"
+vorher=$(ls -A "$o")
+falsch() {  # falsch NAME ERSTE-ZEILE ARGUMENTE...
+    local name=$1 zeile=$2
+    shift 2
+    lauf "$o" "$@"
+    erwarte "falscher Aufruf, $name" "$status:$(head -n 1 <<<"$fehler")" "2:$zeile"
+    erwarte "falscher Aufruf, $name: nichts geschrieben" "$(ls -A "$o")" "$vorher"
+}
+falsch "Ordner als Ausgabe" \
+    "cdb2xls: „zielordner“ ist ein Ordner, kein Ausgabename; gemeint ist wohl cdb2xls CDs.cdb zielordner/CDs.cdb" \
+    CDs.cdb zielordner
+falsch "Name mit / am Ende" \
+    "cdb2xls: „neu/“ ist ein Ordner, kein Ausgabename; gemeint ist wohl cdb2xls CDs.cdb neu/CDs.cdb" CDs.cdb neu/
+falsch "--zeichensatz ohne Namen" "cdb2xls: Option „--zeichensatz“ braucht einen Namen" --xlsx CDs.cdb --zeichensatz
+falsch "--zeichensatz NAME (getrennt): der Name zählt" \
+    "cdb2xls: --zeichensatz=GIBTSNICHT: unbekannter Zeichensatz" --xlsx --zeichensatz GIBTSNICHT CDs.cdb
+rmdir "$o/zielordner"
+# Both forms of --zeichensatz, as getopt_long takes them.
+for form in "--zeichensatz=CP1250" "--zeichensatz CP1250"; do
+    # shellcheck disable=SC2086 # the form is split on purpose
+    lauf "$o" --xlsx $form CDs.cdb mappe
+    erwarte "$form: Status" "$status:$fehler:$(head -c 2 "$o/mappe.xlsx")" "0::PK"
+    rm -f "$o/mappe.xlsx"
+done
+
 lauf "$o" CDs.cdb ""
 erwarte "leeres zweites Argument" "$status" 0
 erwarte_inhalt "leeres zweites Argument: Tabelle" "$o/CDs.cdb.xls" "$fixtures/beispiel.xls"
@@ -87,6 +114,13 @@ cp "$fixtures/ohne_liste.cdb" "$o/ohne.cdb"
 lauf "$o" ohne.cdb
 erwarte "ohne <LIST>" "$status:$fehler" "0:cdb2xls: ohne.cdb: kein <LIST>-Abschnitt gefunden"
 erwarte_inhalt "ohne <LIST>: leere Tabelle" "$o/ohne.cdb.xls" "$fixtures/ohne_liste.xls"
+# A list whose lines end in LF alone is one long line: the same empty
+# table, and the warning says why.
+tr -d '\r' <"$beispiel" >"$o/lf.cdb"
+lauf "$o" lf.cdb
+erwarte "Zeilen mit LF allein: Warnung" "$status:$fehler" \
+    "0:cdb2xls: lf.cdb: kein <LIST>-Abschnitt gefunden; die Zeilen enden mit LF allein, eine cdb-Datei trennt Zeilen mit CR LF"
+erwarte "Zeilen mit LF allein: leere Tabelle" "$(wc -c <"$o/lf.cdb.xls")" 0
 
 # The output must never replace the input.
 o=$(neuer_ordner)
