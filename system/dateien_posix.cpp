@@ -336,9 +336,16 @@ public:
         name_.clear();
         aufraeumen::vergessen();
         // And the rename itself. The table is in place by now: a folder
-        // that cannot be synced (one the user may not read) changes nothing.
+        // that cannot be opened for it (one the user may not read), or a
+        // file system that syncs no folders, changes nothing; but a sync
+        // that fails is a failure, as a failed write is, and the user
+        // learns that the new name may not survive a power cut.
         const Dateideskriptor ordner(::openat(ordner_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (ordner.get() >= 0) ::fsync(ordner.get());
+        if (ordner.get() >= 0 && ::fsync(ordner.get()) != 0 && errno != EINVAL && errno != EROFS) {
+            throw SchreibFehler(systemGrund(errno) +
+                                " (die neue Tabelle steht an ihrem Platz, ihr Name ist aber nicht sicher auf dem"
+                                " Datenträger)");
+        }
     }
 
 private:
