@@ -10,6 +10,7 @@
 // notices go to stderr. Only --desktop, which the desktop entry passes, shows
 // them as message boxes as well.
 #include "xlsx/arbeitsmappe.h"
+#include "system/standardkanaele_posix.h"
 #include "system/systemdateien.h"
 #include "system/zeichensatz.h"
 #include "convert/lauf.h"
@@ -103,6 +104,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    cdb2xls::standardkanaeleOeffnen();
     // The system's reasons in the user's language; but numbers as files
     // spell them: the workbook's XML takes a point (0.7), and the library
     // prints it with printf, which would write a German 0,7 (the window's

@@ -232,6 +232,11 @@ print(subprocess.run(sys.argv[1:], stderr=w, cwd=os.environ["ORT"]).returncode)'
 }
 erwarte "stderr geschlossenes Rohr: Warnung" "$(ORT=$o rohr_zu ohne.cdb)" 0
 erwarte "stderr geschlossenes Rohr: Fehler" "$(ORT=$o rohr_zu fehlt.cdb)" 1
+# Descriptors 0-2 closed: the files of the run must not take their numbers,
+# or the warning of a cut item lands inside the workbook.
+printf '<LIST>\r\nA=%s\r\n$\r\n\r\n' "$(head -c 40000 /dev/zero | tr '\0' x)" >"$o/lang.cdb"
+(cd "$o" && "$programm" --xlsx lang.cdb lang <&- >&- 2>&-)
+erwarte "0-2 geschlossen: Status, die Arbeitsmappe beginnt als Zip" "$?:$(head -c 2 "$o/lang.xlsx")" "0:PK"
 
 # 9. Modules come only from the program's own folders, never from the
 #    current one: one planted there is not loaded, with /proc, without it,
