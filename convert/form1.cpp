@@ -63,7 +63,8 @@ Ausgang Form1::hinweis(std::string meldung, std::string pfad, std::string grund)
 
 Ausgang Form1::exportieren() {
     if (const Dateiart art = dateien_.art(Eingabedatei); art != Dateiart::Datei) {
-        return hinweis("cdb-Datei nicht gefunden:", Eingabedatei, keineDatei(art));
+        // An empty name is shown as one, not as nothing after the colon.
+        return hinweis("cdb-Datei nicht gefunden:", Eingabedatei.empty() ? "„“" : Eingabedatei, keineDatei(art));
     }
     Ausgabedatei += format_ != nullptr ? format_->endung() : ".xls";
 

@@ -99,7 +99,7 @@ mkfifo "$o/fifo.cdb"
 lauf "$o" fifo.cdb
 erwarte "FIFO ist keine Datei" "$status:$fehler" "1:cdb2xls: cdb-Datei nicht gefunden: fifo.cdb: ist keine Datei, sondern eine Pipe"
 lauf "$o" ""
-erwarte "leerer Name" "$status:$fehler" "1:cdb2xls: cdb-Datei nicht gefunden: "
+erwarte "leerer Name" "$status:$fehler" "1:cdb2xls: cdb-Datei nicht gefunden: „“"
 rm -f "$o/fifo.cdb"
 
 cp "$beispiel" "$o/.versteckt.cdb"
