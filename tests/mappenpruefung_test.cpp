@@ -1,6 +1,7 @@
 // The check of a packed workbook before it replaces anything: a whole one
 // passes; one byte changed inside a part, the part's length and its closing
-// tag as they were, fails on the part's CRC-32; a part cut short fails.
+// tag as they were, fails on the part's CRC-32; a part cut short, or a
+// worksheet without all its rows, fails.
 // mappe_ungepackt.xlsx: a small workbook whose parts are stored, not
 // deflated (Python's zipfile, ZIP_STORED), so a changed byte changes no
 // length and no structure, only the content.
@@ -23,7 +24,7 @@ std::string mappe() {
 }
 
 // Checks `daten`; the error's text, empty when it passes.
-std::string pruefen(const std::string& daten, std::uint64_t blattMindestens = 0) {
+std::string pruefen(const std::string& daten, std::uint64_t blattMindestens = 0, std::uint64_t blattZeilen = 1) {
     const Mappenleser lesen = [&daten](std::uint64_t stelle, char* puffer, std::size_t anzahl) {
         if (stelle >= daten.size()) return std::size_t{0};
         const std::size_t n = std::min<std::size_t>(anzahl, daten.size() - stelle);
@@ -31,7 +32,7 @@ std::string pruefen(const std::string& daten, std::uint64_t blattMindestens = 0)
         return n;
     };
     try {
-        mappePruefen(lesen, daten.size(), "xl/worksheets/sheet1.xml", blattMindestens);
+        mappePruefen(lesen, daten.size(), "xl/worksheets/sheet1.xml", blattMindestens, blattZeilen);
         return "";
     } catch (const SchreibFehler& f) {
         return f.what();
@@ -54,6 +55,12 @@ TEST(Mappenpruefung, EinBytImTeilGeaendert) {
 
 TEST(Mappenpruefung, BlattKleinerAlsSeineZeilen) {
     EXPECT_EQ(pruefen(mappe(), 100000), "Arbeitsmappe unvollständig (xl/worksheets/sheet1.xml)");
+}
+
+// The worksheet whole and as long as its bytes, but a row short: as when
+// the library's last write, in its close, failed.
+TEST(Mappenpruefung, BlattOhneLetzteZeile) {
+    EXPECT_EQ(pruefen(mappe(), 0, 2), "Arbeitsmappe unvollständig (xl/worksheets/sheet1.xml: 1 von 2 Zeilen)");
 }
 
 TEST(Mappenpruefung, AbgeschnitteneMappe) {

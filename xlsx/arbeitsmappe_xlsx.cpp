@@ -128,7 +128,10 @@ public:
             return ort_->lies(stelle, puffer, anzahl);
         };
         try {
-            mappePruefen(lesen, ort_->groesse(), kBlattTeil, static_cast<std::uint64_t>(zeilenBytes));
+            // The bytes of the rows before the last, and every row: the
+            // library writes the last one while it closes the workbook and
+            // does not check that write.
+            mappePruefen(lesen, ort_->groesse(), kBlattTeil, static_cast<std::uint64_t>(zeilenBytes), zeilenMitZellen_);
         } catch (const SchreibFehler& f) {
             // What else would cut a part short: the place was full, or a file-size limit was reached.
             throw SchreibFehler(std::string(f.what()) + ": Zwischendatei in " + ort_->zwischenordner() +
@@ -164,6 +167,10 @@ private:
         const lxw_error fehler = worksheet_write_string(blatt_, static_cast<lxw_row_t>(zeile_),
                                                         static_cast<lxw_col_t>(spalte_), text.c_str(), nullptr);
         if (fehler != LXW_NO_ERROR) throw SchreibFehler(bibliotheksGrund(fehler, errno));
+        if (zeilenMitZellen_ == 0 || zeile_ != letzteZeileMitZelle_) {
+            ++zeilenMitZellen_;
+            letzteZeileMitZelle_ = zeile_;
+        }
         // A new row writes the one before into the temporary file, which
         // the library does not check.
         if (std::ferror(blatt_->optimize_tmpfile)) zwischendateiFehler();
@@ -192,6 +199,8 @@ private:
     Zelltext zelle_;
     bool ausserhalb_ = false;  // the current cell lies beyond the last column and holds text
     std::size_t ausgelassen_ = 0;
+    std::uint64_t zeilenMitZellen_ = 0;  // the rows the worksheet must hold
+    std::size_t letzteZeileMitZelle_ = 0;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,16 +61,20 @@ int quelleFehler(voidpf, voidpf strom) { return static_cast<Quelle*>(strom)->feh
 }
 
 // What a part unpacks to, seen as it streams past: its length, the name of
-// its root element and its last bytes.
+// its root element, its last bytes, and how often `gesucht` occurs in it.
 class Teilende {
 public:
+    explicit Teilende(std::string_view gesucht = {}) : gesucht_(gesucht) {}
+
     void nimm(const unsigned char* daten, std::size_t anzahl) {
+        zaehlen(std::string_view(reinterpret_cast<const char*>(daten), anzahl));
         laenge_ += anzahl;
         if (anfang_.size() < kAnfang) anfang_.append(reinterpret_cast<const char*>(daten), std::min(anzahl, kAnfang - anfang_.size()));
         ende_.append(reinterpret_cast<const char*>(daten), anzahl);
         if (ende_.size() > 2 * kEnde) ende_.erase(0, ende_.size() - kEnde);
     }
     std::uint64_t laenge() const { return laenge_; }
+    std::uint64_t gefunden() const { return gefunden_; }
     // The part is XML that ends with the closing tag of its root element.
     bool ganz() const {
         std::size_t p = 0;
@@ -87,8 +92,30 @@ public:
     }
 
 private:
+    // Also where an occurrence runs over from the last piece: `rest_` keeps
+    // that piece's last bytes, fewer than `gesucht_` has.
+    void zaehlen(std::string_view stueck) {
+        if (gesucht_.empty()) return;
+        const std::size_t ueberhang = gesucht_.size() - 1;
+        std::string ueber = rest_;  // those that begin in the last piece
+        ueber.append(stueck.substr(0, ueberhang));
+        for (std::size_t p = ueber.find(gesucht_); p < rest_.size(); p = ueber.find(gesucht_, p + 1)) ++gefunden_;
+        for (std::size_t p = stueck.find(gesucht_); p != std::string_view::npos; p = stueck.find(gesucht_, p + 1)) {
+            ++gefunden_;
+        }
+        if (stueck.size() >= ueberhang) {
+            rest_.assign(stueck.substr(stueck.size() - ueberhang));
+        } else {
+            rest_.append(stueck);
+            if (rest_.size() > ueberhang) rest_.erase(0, rest_.size() - ueberhang);
+        }
+    }
+
     static constexpr std::size_t kAnfang = 4096;
     static constexpr std::size_t kEnde = 256;
+    std::string_view gesucht_;
+    std::string rest_;
+    std::uint64_t gefunden_ = 0;
     std::uint64_t laenge_ = 0;
     std::string anfang_;
     std::string ende_;
@@ -127,12 +154,12 @@ private:
     unzFile zip_ = nullptr;
 };
 
-Teilende auspacken(Zip& zip, const std::string& name) {
+Teilende auspacken(Zip& zip, const std::string& name, std::string_view gesucht) {
     if (unzOpenCurrentFile(zip.get()) != UNZ_OK) {
         zip.pruefen();
         kaputt(name + ": Kopf fehlt");
     }
-    Teilende ende;
+    Teilende ende(gesucht);
     std::vector<unsigned char> aus(256 * 1024);
     int n;
     while ((n = unzReadCurrentFile(zip.get(), aus.data(), static_cast<unsigned>(aus.size()))) > 0) {
@@ -149,7 +176,7 @@ Teilende auspacken(Zip& zip, const std::string& name) {
 }  // namespace
 
 void mappePruefen(const Mappenleser& lesen, std::uint64_t groesse, const std::string& blatt,
-                  std::uint64_t blattMindestens) {
+                  std::uint64_t blattMindestens, std::uint64_t blattZeilen) {
     Zip zip(lesen, groesse);
     bool blattGefunden = false;
     int weiter = unzGoToFirstFile(zip.get());
@@ -162,11 +189,15 @@ void mappePruefen(const Mappenleser& lesen, std::uint64_t groesse, const std::st
         }
         const std::string teil = name.data();
         if (teil.empty() || teil.back() == '/') continue;
-        const Teilende ende = auspacken(zip, teil);
+        const bool istBlatt = teil == blatt;
+        const Teilende ende = auspacken(zip, teil, istBlatt ? "<row " : "");
         if (ende.laenge() != info.uncompressed_size || !ende.ganz()) kaputt(teil);
-        if (teil == blatt) {
+        if (istBlatt) {
             blattGefunden = true;
             if (ende.laenge() < blattMindestens) kaputt(teil);
+            if (ende.gefunden() != blattZeilen) {
+                kaputt(teil + ": " + std::to_string(ende.gefunden()) + " von " + std::to_string(blattZeilen) + " Zeilen");
+            }
         }
     }
     zip.pruefen();

@@ -5,7 +5,10 @@
 // limit) goes unseen by the library, and the part is packed as far as it
 // got. So every part is unpacked once more (minizip's unzip, which checks
 // its CRC-32) and must be whole: an XML part ends with the closing tag of its
-// root element, and the worksheet holds at least the rows it was given.
+// root element, and the worksheet holds at least the bytes and exactly the
+// rows it was given. The rows are counted, since the library writes the last
+// row only while it closes the workbook, unchecked, after the rows' bytes
+// were measured.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +24,9 @@ using Mappenleser = std::function<std::size_t(std::uint64_t stelle, char* puffer
 
 // Checks the workbook of `groesse` bytes; `blatt` is the worksheet's part
 // ("xl/worksheets/sheet1.xml"), which must unpack to at least `blattMindestens`
-// bytes. Throws SchreibFehler with what is wrong.
+// bytes and hold `blattZeilen` rows (<row> elements: the rows with a cell).
+// Throws SchreibFehler with what is wrong.
 void mappePruefen(const Mappenleser& lesen, std::uint64_t groesse, const std::string& blatt,
-                  std::uint64_t blattMindestens);
+                  std::uint64_t blattMindestens, std::uint64_t blattZeilen);
 
 }  // namespace cdb2xls
