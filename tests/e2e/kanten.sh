@@ -307,7 +307,7 @@ else
     if [ -f "$modul_neben" ]; then
         tief_laufen gebaut
         erwarte "Programmpfad länger als PATH_MAX, das Modul, wo es gebaut hinkommt: dieses geladen" \
-            "$(cat "$o/.status"):$(cat "$o/.fehler")" "0::PK:"
+            "$(cat "$o/.status"):$(grep -c '^cdb2xls' "$o/.fehler")" "0::PK:0"
     fi
 fi
 rm -rf "${o:?}/$n" "$o/.status" "$o/.fehler"

@@ -154,7 +154,7 @@ def main():
         pruefe(aus_der_bibliothek, "zu wenige Dateien: auch beim Packen in der Bibliothek")
 
         # $TMPDIR on a small file system that fills up (root: a tmpfs of its own).
-        voll = os.path.join(ordner, "voll")
+        voll = os.path.join(ordner, "voller_tmpdir")
         os.mkdir(voll)
         eigene_mounts = os.path.join(os.path.dirname(os.path.abspath(__file__)), "eigene_mounts.sh")
         probe = subprocess.run([eigene_mounts, voll, "true"], capture_output=True, text=True)
