@@ -130,11 +130,24 @@ void vergessen() { aktiv = 0; }
 
 }  // namespace aufraeumen
 
+// The lock a run holds on its file beside the target from the moment it is
+// made until it has replaced the target: whoever finds such a file unlocked
+// knows its writer is gone. Waits for another run that looks at the file
+// meanwhile (for no longer than that look takes). False where the file
+// system gives no locks (NFS without its lock service: ENOLCK).
+bool sperren(int fd) {
+    for (;;) {
+        if (::flock(fd, LOCK_EX) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
 // A run ended by SIGKILL could not remove its file beside the target. Such
 // leftovers in `ordner` are removed by the next run there: files of our
-// name that nobody holds locked. A file is locked as soon as it is made,
-// before anything is written into it, so one that is unlocked and not
-// empty has lost its writer; one just made by another run is still empty.
+// name that nobody holds locked, empty or not. A run that has just made its
+// file and not yet locked it learns from the name that no longer leads to
+// it (erstelleBenannte). Where the file system gives no locks, no file can
+// be told from a live run's, and nothing is removed.
 void resteEntfernen(int ordner) {
     const int fd = ::openat(ordner, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -147,12 +160,17 @@ void resteEntfernen(int ordner) {
         const std::string name = eintrag->d_name;
         if (!istZwischenname(name)) continue;
         Dateideskriptor rest(::openat(ordner, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (rest.get() < 0 || ::flock(rest.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        if (rest.get() < 0) continue;
+        if (::flock(rest.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK || errno == EINTR) continue;  // a live run's
+            break;                                                 // no locks here
+        }
         struct stat offen {}, jetzt {};
-        if (::fstat(rest.get(), &offen) != 0 || !S_ISREG(offen.st_mode) || offen.st_size == 0) continue;
+        if (::fstat(rest.get(), &offen) != 0 || !S_ISREG(offen.st_mode)) continue;
         if (::fstatat(ordner, name.c_str(), &jetzt, AT_SYMLINK_NOFOLLOW) != 0 || jetzt.st_ino != offen.st_ino) continue;
-        // Its writer is gone for good, so it may be closed first (FUSE).
-        ::close(rest.freigeben());
+        // Removed while locked: a run that made the file just now and
+        // locks it after this finds its name gone. (On a FUSE file system
+        // it lives on as .fuse_hidden* until it is closed, right after.)
         ::unlinkat(ordner, name.c_str(), 0);
     }
     ::closedir(eintraege);
@@ -321,11 +339,17 @@ public:
     // The data reaches the disk before the name does: renamed first, the
     // new name could point at an empty or partial file after a power cut
     // or a pulled stick (FAT keeps no order of its own).
+    // It stays open, and locked, until it has replaced the target: closed,
+    // another run could take it for a leftover in that moment. What only a
+    // close reports (a FUSE file system's flush, NFS) comes from closing a
+    // duplicate, which leaves the lock, held by the file's description, as
+    // it is.
     void schliessen() override {
-        if (fd_.get() >= 0 && ::fdatasync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) {
-            throw SchreibFehler(systemGrund(errno));
-        }
-        fd_.schliessen();
+        if (fd_.get() < 0) return;
+        if (::fdatasync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) throw SchreibFehler(systemGrund(errno));
+        Dateideskriptor kopie(::dup(fd_.get()));
+        if (kopie.get() < 0) throw SchreibFehler(systemGrund(errno));
+        kopie.schliessen();
     }
 
     void ersetze(const std::string& ziel) override {
@@ -335,6 +359,8 @@ public:
         }
         name_.clear();
         aufraeumen::vergessen();
+        // Everything was reported by the closed duplicate.
+        ::close(fd_.freigeben());
         // And the rename itself. The table is in place by now: a folder
         // that cannot be opened for it (one the user may not read), or a
         // file system that syncs no folders, changes nothing; but a sync
@@ -430,6 +456,11 @@ std::unique_ptr<Zwischendatei> SystemDateien::erstelleUnbenannte(const std::stri
         if (ohneUnbenannteDateien(errno)) return nullptr;
         erstellenFehlgeschlagen(errno);
     }
+    // It gets a name right before it replaces the target: a run killed
+    // there leaves a named file, which the next run removes. So it is
+    // locked as a named one is, before it has a name.
+    sperren(fd.get());
+    resteEntfernen(ordner.get());
     // It is named at the end through its link in /proc; without /proc a
     // named file serves instead.
     const std::string verweis = "/proc/self/fd/" + std::to_string(fd.get());
@@ -442,15 +473,26 @@ std::unique_ptr<Zwischendatei> SystemDateien::erstelleBenannte(const std::string
     Dateideskriptor ordner(oeffneOrdner(neben));
     resteEntfernen(ordner.get());
     SignaleZurueck zurueck;
-    const int fd = ::openat(ordner.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privat ? 0600 : 0666);
-    if (fd < 0) {
+    Dateideskriptor fd(::openat(ordner.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privat ? 0600 : 0666));
+    if (fd.get() < 0) {
         if (errno == EEXIST) return nullptr;
         erstellenFehlgeschlagen(errno);
     }
-    // Held as long as the file is written: whoever finds it unlocked (and
-    // not empty) knows its writer is gone.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    return std::make_unique<PosixZwischendatei>(ordner.freigeben(), fd, name);
+    // Held until the file has replaced the target. Another run may have
+    // found the file unlocked before this lock and taken it for a
+    // leftover: then its name leads elsewhere now, and another is tried.
+    if (sperren(fd.get())) {
+        struct stat jetzt {}, offen {};
+        const bool da = ::fstatat(ordner.get(), name.c_str(), &jetzt, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!da && errno == ENOENT) return nullptr;
+        if (!da || ::fstat(fd.get(), &offen) != 0) {
+            const int fehler = errno;
+            ::unlinkat(ordner.get(), name.c_str(), 0);  // it cannot be told; ours is likelier by far
+            throw SchreibFehler(systemGrund(fehler));
+        }
+        if (jetzt.st_ino != offen.st_ino) return nullptr;
+    }
+    return std::make_unique<PosixZwischendatei>(ordner.freigeben(), fd.freigeben(), name);
 }
 
 }  // namespace cdb2xls

@@ -8,7 +8,9 @@
 #include "system/systemgrund_posix.h"
 #include "system/unbenannt_posix.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +18,65 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace cdb2xls {
 namespace {
+
+// What a run makes under its name in $TMPDIR where the folder has no
+// unnamed files: "cdb2xls-" and six characters of mkdtemp or mkostemp.
+constexpr char kVorlage[] = "cdb2xls-XXXXXX";
+constexpr char kMappe[] = "mappe.xlsx";
+
+bool istUnserName(const char* name) {
+    const std::size_t laenge = sizeof kVorlage - 1;
+    return std::strlen(name) == laenge && std::strncmp(name, kVorlage, laenge - 6) == 0;
+}
+
+// A removal that fails once (a FUSE file system that was interrupted) is
+// tried again before it is given up.
+void entfernen(int ordner, const char* name, int art) {
+    if (::unlinkat(ordner, name, art) != 0 && errno != ENOENT) ::unlinkat(ordner, name, art);
+}
+
+// Runs ended by SIGKILL, or whose removals failed for good, leave in $TMPDIR
+// what the next run there removes: a library's temporary file of our name
+// (named only between mkostemp and unlink) or a private folder holding at
+// most the packed workbook, that nobody holds locked. A run locks each as
+// soon as it is made. Where the file system gives no locks, nothing is
+// removed: no leftover could be told from a live run's.
+void resteEntfernen(const std::string& tmp) {
+    const int fd = ::open(tmp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* eintraege = ::fdopendir(fd);
+    if (eintraege == nullptr) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* eintrag = ::readdir(eintraege)) {
+        if (!istUnserName(eintrag->d_name)) continue;
+        const int rest = ::openat(fd, eintrag->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (rest < 0) continue;
+        struct stat info {};
+        if (::flock(rest, LOCK_EX | LOCK_NB) != 0) {
+            ::close(rest);
+            if (errno == EWOULDBLOCK || errno == EINTR) continue;  // a live run's
+            break;                                                 // no locks here
+        }
+        if (::fstat(rest, &info) == 0 && S_ISREG(info.st_mode)) {
+            entfernen(fd, eintrag->d_name, 0);
+        } else if (S_ISDIR(info.st_mode)) {
+            // Only what a run puts there; a folder holding anything else
+            // is left as it is (rmdir refuses it).
+            entfernen(rest, kMappe, 0);
+            entfernen(fd, eintrag->d_name, AT_REMOVEDIR);
+        }
+        ::close(rest);
+    }
+    ::closedir(eintraege);
+}
 
 // The folder for the library's temporary files and the packed workbook:
 // $TMPDIR, else /tmp. A folder that cannot serve is said at once, by name.
@@ -48,6 +105,7 @@ public:
         fd_ = ::open(ordner_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd_ < 0) {
             if (!ohneUnbenannteDateien(errno)) fehler(errno);
+            resteEntfernen(ordner_);
             return;
         }
         name_ = "/proc/self/fd/" + std::to_string(fd_);
@@ -73,10 +131,24 @@ public:
             return;
         }
         zurueck_.emplace();  // while the workbook file has a name
-        std::string vorlage = ordner_ + "/cdb2xls-XXXXXX";
-        if (::mkdtemp(vorlage.data()) == nullptr) fehler(errno);
-        privat_ = vorlage;
-        name_ = privat_ + "/mappe.xlsx";
+        for (;;) {
+            std::string vorlage = ordner_ + "/" + kVorlage;
+            if (::mkdtemp(vorlage.data()) == nullptr) fehler(errno);
+            privat_ = vorlage;
+            // Locked, so that no other run takes it for a leftover; one
+            // that did so before the lock has removed it: then another.
+            sperre_ = ::open(privat_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (sperre_ < 0) fehler(errno);
+            struct stat jetzt {};
+            if (::flock(sperre_, LOCK_EX) != 0 || ::stat(privat_.c_str(), &jetzt) == 0) break;
+            const int grund = errno;
+            ::close(std::exchange(sperre_, -1));
+            if (grund != ENOENT) {
+                entfernen(AT_FDCWD, privat_.c_str(), AT_REMOVEDIR);
+                fehler(grund);
+            }
+        }
+        name_ = privat_ + "/" + kMappe;
         schreiben(name_);
         fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0) throw SchreibFehler("Arbeitsmappe: " + systemGrund(errno));
@@ -102,8 +174,9 @@ public:
 private:
     void wegraeumen() {
         if (privat_.empty()) return;
-        ::unlink(name_.c_str());
-        ::rmdir(privat_.c_str());
+        entfernen(AT_FDCWD, name_.c_str(), 0);
+        entfernen(AT_FDCWD, privat_.c_str(), AT_REMOVEDIR);
+        if (sperre_ >= 0) ::close(std::exchange(sperre_, -1));
         privat_.clear();
     }
 
@@ -112,6 +185,7 @@ private:
     int fd_ = -1;
     std::string name_;    // where the library writes the packed workbook
     std::string privat_;  // the private folder while it exists
+    int sperre_ = -1;     // its lock
     std::optional<SignaleZurueck> zurueck_;  // while it does
 };
 
@@ -154,9 +228,16 @@ extern "C" __attribute__((visibility("default"))) FILE* lxw_tmpfile(char* tmpdir
     const std::string ordner = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : P_tmpdir;
     int fd = ::open(ordner.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0 && cdb2xls::ohneUnbenannteDateien(errno)) {
-        std::string vorlage = ordner + "/cdb2xls-XXXXXX";
+        // Named for a moment, while the signals that end a run wait, and
+        // locked: a run killed there leaves it to the next (resteEntfernen),
+        // which may also take it before the lock, as it was to go anyway.
+        cdb2xls::SignaleZurueck zurueck;
+        std::string vorlage = ordner + "/" + cdb2xls::kVorlage;
         fd = ::mkostemp(vorlage.data(), O_CLOEXEC);
-        if (fd >= 0) ::unlink(vorlage.c_str());
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            cdb2xls::entfernen(AT_FDCWD, vorlage.c_str(), 0);
+        }
     }
     if (fd < 0) return nullptr;
     std::FILE* datei = ::fdopen(fd, "w+b");
