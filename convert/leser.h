@@ -17,12 +17,17 @@
 
 namespace cdb2xls {
 
+inline constexpr char kKuerzerGeworden[] = "die Datei wurde während des Lesens kürzer";
+
 class Leser {
 public:
     Leser(std::unique_ptr<Eingabe> eingabe, std::size_t blockgroesse);
 
     // Reads the next block; false at the end of the input (which stays open
-    // for stretches read again until the Leser goes). Throws LeseFehler.
+    // for stretches read again until the Leser goes). Throws LeseFehler,
+    // also where the input ends before the size it had when it was opened:
+    // another program cut it short meanwhile, and the table would end in
+    // the middle of a row.
     bool naechsterBlock();
     const char* daten() const { return block_.data(); }
     std::size_t groesse() const { return groesse_; }
@@ -85,7 +90,7 @@ public:
         while (von < bis) {
             const std::size_t n = eingabe_->liesAb(von, nochmal_.data(),
                                                    static_cast<std::size_t>(std::min<std::uint64_t>(bis - von, nochmal_.size())));
-            if (n == 0) throw LeseFehler("die Datei wurde während des Lesens kürzer");
+            if (n == 0) throw LeseFehler(kKuerzerGeworden);
             ziel(nochmal_.data(), n);
             von += n;
         }
@@ -97,6 +102,7 @@ private:
     std::vector<char> nochmal_;  // for stretches read again
     std::size_t groesse_ = 0;
     std::uint64_t stelle_ = 0;
+    std::uint64_t anfangsgroesse_;  // the input's size when it was opened
     Blockscan scan_;
 };
 

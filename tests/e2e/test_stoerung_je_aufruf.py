@@ -327,3 +327,48 @@ def test_jeder_aufruf_gestoert_auf_exfat(xlsx, deutsch, exfat, strace):
     finally:
         shutil.rmtree(basis, ignore_errors=True)
     assert not fehlschlaege, "\n".join(fehlschlaege)
+
+
+@pytest.mark.parametrize("xlsx", [False, True], ids=["xls", "xlsx"])
+def test_eingabe_beim_lesen_gekuerzt(xlsx, deutsch, strace):
+    """Another program cuts the input short while the run reads it: the run
+    fails and the earlier output stays, rather than a table that ends in the
+    middle of a row. The moment is the run's own: strace stops it as it
+    reads the input's third block, the input is cut, and it goes on."""
+    with tempfile.TemporaryDirectory(prefix="cdb2xls-kuerzer.") as basis:
+        lauf = Lauf(basis, xlsx, deutsch)
+        lauf.liste = b"<LIST>\r\n" + b"".join(b"A=Interpret %d\r\nT=Album\r\n1:0,0,0,Lied\r\n$\r\n" % i
+                                              for i in range(30000)) + b"\r\n"
+        assert len(lauf.liste) > 3 * 256 * 1024
+        lauf.anlegen()
+        with tempfile.NamedTemporaryFile("r", suffix=".strace") as protokoll:
+            lauf.starten(["strace", "-f", "-qq", "-e", "trace=openat,read", "-o", protokoll.name])
+            zeilen = protokoll.read().splitlines()
+        # The number of the read() that takes the third block: reads are
+        # counted from the start, the input's from its openat on.
+        reads, eingabe, bloecke = 0, None, []
+        for zeile in zeilen:
+            aufruf = zeile.split(None, 1)[-1]
+            if aufruf.startswith("openat(") and '"CDs.cdb"' in aufruf:
+                eingabe = re.search(r"= (\d+)$", aufruf).group(1)
+            elif aufruf.startswith("read("):
+                reads += 1
+                if eingabe is not None and aufruf.startswith(f"read({eingabe},"):
+                    bloecke.append(reads)
+        dritter = bloecke[2]
+
+        lauf.anlegen()
+        programm = subprocess.Popen(["strace", "-f", "-qq", "-e", "trace=read", "-e",
+                                     f"inject=read:signal=SIGSTOP:when={dritter}", "-o", "/dev/stdout",
+                                     *lauf.befehl()], cwd=lauf.aus, env=lauf.umgebung,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        for zeile in programm.stdout:
+            if b"--- stopped by SIGSTOP ---" in zeile:
+                os.truncate(lauf.eingabe, 100000)
+                os.kill(int(zeile.split()[0]), signal.SIGCONT)
+                break
+        _, stderr = programm.communicate(timeout=300)
+        assert (programm.returncode, stderr.decode()) == \
+            (1, f"cdb2xls: cdb-Datei nicht lesbar: CDs.cdb: die Datei wurde während des Lesens kürzer\n")
+        assert lauf.inhalt() == FRUEHER
+        assert lauf.uebrig() == []
