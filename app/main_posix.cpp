@@ -105,6 +105,7 @@ private:
 
 int main(int argc, char** argv) {
     cdb2xls::standardkanaeleOeffnen();
+    cdb2xls::stderrOhneWarten();
     // The system's reasons in the user's language; but numbers as files
     // spell them: the workbook's XML takes a point (0.7), and the library
     // prints it with printf, which would write a German 0,7 (the window's
@@ -177,6 +178,13 @@ int main(int argc, char** argv) {
             return falscherAufruf();
         }
         zeichen = *tabelle;
+        // The .xls table keeps the bytes as they are: the name was checked,
+        // but it changes nothing there.
+        if (!xlsx) {
+            std::fprintf(stderr, "%s\n",
+                         cdb2xls::warnungZeile("--zeichensatz gilt nur für die Arbeitsmappe (--xlsx); die .xls-Tabelle "
+                                               "behält die Bytes, wie sie sind").c_str());
+        }
     }
 
     // What the workbook could not hold is said on stderr; the run goes on.

@@ -1,10 +1,14 @@
-// Standard input, output and error open, whatever the caller left closed.
+// Standard input, output and error open, whatever the caller left closed,
+// and stderr a stream that never waits.
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 
 namespace cdb2xls {
 
@@ -21,6 +25,33 @@ inline void standardkanaeleOeffnen() {
         const int neu = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (neu != fd && neu >= 0) ::close(neu);
     }
+}
+
+// stderr as a stream whose lines never hold the run: where stderr is a pipe
+// that nobody reads and that is full, what does not fit at once is dropped.
+// Each write is of PIPE_BUF bytes at most, which a pipe that poll() calls
+// writable takes whole without waiting. A terminal or a file always takes
+// them. Line-buffered, as stderr is not: each line goes out whole.
+inline void stderrOhneWarten() {
+    cookie_io_functions_t funktionen{};
+    funktionen.write = [](void*, const char* daten, std::size_t anzahl) -> ssize_t {
+        for (std::size_t weg = 0; weg < anzahl;) {
+            pollfd bereit{STDERR_FILENO, POLLOUT, 0};
+            const int p = ::poll(&bereit, 1, 0);
+            if (p < 0 && errno == EINTR) continue;
+            if (p != 1 || (bereit.revents & POLLOUT) == 0) break;
+            const std::size_t stueck = anzahl - weg < PIPE_BUF ? anzahl - weg : PIPE_BUF;
+            const ssize_t n = ::write(STDERR_FILENO, daten + weg, stueck);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            weg += static_cast<std::size_t>(n);
+        }
+        return static_cast<ssize_t>(anzahl);  // what could not go is dropped, not an error
+    };
+    std::FILE* strom = ::fopencookie(nullptr, "w", funktionen);
+    if (strom == nullptr) return;  // the usual stderr, then
+    std::setvbuf(strom, nullptr, _IOLBF, BUFSIZ);
+    stderr = strom;
 }
 
 }  // namespace cdb2xls

@@ -72,6 +72,12 @@ falsch "--zeichensatz ohne Namen" "cdb2xls: Option „--zeichensatz“ braucht e
 falsch "--zeichensatz NAME (getrennt): der Name zählt" \
     "cdb2xls: --zeichensatz=GIBTSNICHT: unbekannter Zeichensatz" --xlsx --zeichensatz GIBTSNICHT CDs.cdb
 rmdir "$o/zielordner"
+# --zeichensatz without --xlsx: the table keeps its bytes, and the run says so.
+lauf "$o" --zeichensatz=CP1250 CDs.cdb ohne_mappe
+erwarte "--zeichensatz ohne --xlsx: Warnung" "$status:$fehler" \
+    "0:cdb2xls: Warnung: --zeichensatz gilt nur für die Arbeitsmappe (--xlsx); die .xls-Tabelle behält die Bytes, wie sie sind"
+erwarte_inhalt "--zeichensatz ohne --xlsx: Tabelle wie ohne" "$o/ohne_mappe.xls" "$fixtures/beispiel.xls"
+rm -f "$o/ohne_mappe.xls"
 # Both forms of --zeichensatz, as getopt_long takes them.
 for form in "--zeichensatz=CP1250" "--zeichensatz CP1250"; do
     # shellcheck disable=SC2086 # the form is split on purpose

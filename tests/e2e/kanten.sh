@@ -232,6 +232,23 @@ print(subprocess.run(sys.argv[1:], stderr=w, cwd=os.environ["ORT"]).returncode)'
 }
 erwarte "stderr geschlossenes Rohr: Warnung" "$(ORT=$o rohr_zu ohne.cdb)" 0
 erwarte "stderr geschlossenes Rohr: Fehler" "$(ORT=$o rohr_zu fehlt.cdb)" 1
+rohr_voll() {  # the exit status with stderr a full pipe that nobody reads ("wartet": it hung)
+    python3 -c 'import os, subprocess, sys
+r, w = os.pipe()
+os.set_blocking(w, False)
+try:
+    while True:
+        os.write(w, b"x" * 4096)
+except BlockingIOError:
+    pass
+os.set_blocking(w, True)
+try:  # the limit only keeps a hang from holding the tests; the run takes a moment
+    print(subprocess.run(sys.argv[1:], stderr=w, cwd=os.environ["ORT"], timeout=300).returncode)
+except subprocess.TimeoutExpired:
+    print("wartet")' "$programm" "$@"
+}
+erwarte "stderr volles Rohr: Warnung, ohne zu warten" "$(ORT=$o rohr_voll ohne.cdb)" 0
+erwarte "stderr volles Rohr: Fehler, ohne zu warten" "$(ORT=$o rohr_voll fehlt.cdb)" 1
 # Descriptors 0-2 closed: the files of the run must not take their numbers,
 # or the warning of a cut item lands inside the workbook.
 printf '<LIST>\r\nA=%s\r\n$\r\n\r\n' "$(head -c 40000 /dev/zero | tr '\0' x)" >"$o/lang.cdb"
