@@ -81,7 +81,6 @@ public:
     void schreibe(const char* daten, std::size_t anzahl) override {
         const char* ende = daten + anzahl;
         while (daten < ende) {
-            pruefeZeile();
             const char* trenner = daten;
             while (trenner < ende && *trenner != '\t' && *trenner != '\r') ++trenner;
             if (spalte_ < kSpalten) zelle_.anhaengen(daten, static_cast<std::size_t>(trenner - daten));
@@ -147,7 +146,8 @@ private:
     [[noreturn]] void zwischendateiFehler() const { ort_->fehler(errno != 0 ? errno : EIO); }
 
     // More rows than the format holds: the run fails before anything is
-    // written, an earlier file stays.
+    // written, an earlier file stays. Only a row with a cell counts: empty
+    // rows at the end (a last "$" line) hold nothing the format must keep.
     void pruefeZeile() {
         if (zeile_ >= kZeilen) {
             throw SchreibFehler("zu viele Zeilen für eine .xlsx-Arbeitsmappe (höchstens " + std::to_string(kZeilen) + ")");
@@ -158,6 +158,7 @@ private:
         if (ausserhalb_) ++ausgelassen_;
         ausserhalb_ = false;
         if (zelle_.leer()) return;
+        pruefeZeile();
         const std::string& text = zelle_.text();
         if (zelle_.gekuerzt()) {
             warnen_(pfad_ + ": Zeile " + std::to_string(zeile_ + 1) + ", Spalte " + std::to_string(spalte_ + 1) +

@@ -226,19 +226,20 @@ def main():
                "unter de_DE.UTF-8: jeder Teil wie unter C.UTF-8", f"{deutsch.returncode} {raender}")
 
         # Rows: the format holds 1,048,576; one more is a notice, and an
-        # earlier workbook stays as it was.
-        for zeilen, status in ((1048576, 0), (1048577, 1)):
-            eingabe = os.path.join(ordner, f"zeilen{zeilen}.cdb")
+        # earlier workbook stays as it was. An empty row after the last
+        # (a "$" line more) holds nothing and fits.
+        for zeilen, status, leere in ((1048576, 0, 0), (1048577, 1, 0), (1048576, 0, 1)):
+            eingabe = os.path.join(ordner, f"zeilen{zeilen}_{leere}.cdb")
             with open(eingabe, "wb") as datei:
-                datei.write(b"<LIST>\r\n" + b"$\r\n" * (zeilen - 1) + b"A=letzte\r\n$\r\n\r\n")
-            ziel = os.path.join(ordner, f"zeilen{zeilen}")
+                datei.write(b"<LIST>\r\n" + b"$\r\n" * (zeilen - 1) + b"A=letzte\r\n$\r\n" + b"$\r\n" * leere + b"\r\n")
+            ziel = os.path.join(ordner, f"zeilen{zeilen}_{leere}")
             with open(ziel + ".xlsx", "wb") as datei:
                 datei.write(b"vorher")
             antwort = lauf("--xlsx", eingabe, ziel)
             meldung = antwort.stderr.decode()
             if status == 0:
                 blatt = openpyxl.load_workbook(ziel + ".xlsx", read_only=True).active
-                pruefe(antwort.returncode == 0 and blatt.max_row == zeilen, f"{zeilen} Zeilen passen",
+                pruefe(antwort.returncode == 0 and blatt.max_row == zeilen, f"{zeilen} Zeilen und {leere} leere passen",
                        f"{antwort.returncode} {blatt.max_row} {meldung}")
             else:
                 with open(ziel + ".xlsx", "rb") as datei:
