@@ -191,6 +191,20 @@ bool darfFolgen(const struct stat& verweis, const struct stat& ordner) {
     return verweis.st_uid == ::geteuid() || verweis.st_uid == ordner.st_uid;
 }
 
+// Whether the system lets this process write into the existing file `datei`
+// in the folder `ordner` as the shell's ">" (O_CREAT) would (Linux's
+// fs.protected_regular and fs.protected_fifos, Debian's default): in a
+// sticky folder open to all, such as /tmp, not a file or FIFO of another
+// user's, unless the folder is that user's; otherwise the one who planted
+// it there would read the table, and a FIFO would hold the run. The rule
+// holds here whatever the setting, also for root, as the kernel's does.
+bool darfSchreiben(const struct stat& datei, const struct stat& ordner) {
+    constexpr mode_t kGemeinsam = S_ISVTX | S_IWOTH;
+    if ((ordner.st_mode & kGemeinsam) != kGemeinsam) return true;
+    if (!S_ISREG(datei.st_mode) && !S_ISFIFO(datei.st_mode)) return true;
+    return datei.st_uid == ::geteuid() || datei.st_uid == ordner.st_uid;
+}
+
 // The target's folder, for the *at() calls. A folder that lets no new file
 // in shows only when one is made there.
 int oeffneOrdner(const std::string& neben) {
@@ -428,18 +442,34 @@ std::string SystemDateien::ersetzungsziel(const std::string& pfad) {
 }
 
 std::unique_ptr<VorhandeneDatei> SystemDateien::oeffneVorhandene(const std::string& pfad) {
-    Dateideskriptor fd(::open(pfad.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    struct stat ordner {};
+    const bool ordnerBekannt = ::stat(posixOrdner(pfad).c_str(), &ordner) == 0;
+    const auto pruefen = [&](const struct stat& datei) {
+        if (ordnerBekannt && !darfSchreiben(datei, ordner)) {
+            throw SchreibFehler(systemGrund(EACCES) + " (" + nameTeil(pfad) +
+                                " gehört einem anderen Benutzer in einem gemeinsamen Ordner)");
+        }
+    };
+    // Looked at before it is opened (a planted FIFO is not even opened),
+    // and again once open, as it may have been swapped meanwhile.
+    struct stat vorher {};
+    if (::stat(pfad.c_str(), &vorher) == 0) pruefen(vorher);
+    // Without waiting: a FIFO that nobody reads says so at once (ENXIO)
+    // rather than holding the run until someone does.
+    Dateideskriptor fd(::open(pfad.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == ENOENT) return nullptr;
         throw SchreibFehler(systemGrund(errno));
     }
+    const struct stat datei = statVon(fd.get());
+    pruefen(datei);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throw SchreibFehler(systemGrund(errno));
     // In a sticky folder (such as /tmp) only the owner of the file or of the
     // folder may rename over the file, and root.
     const uid_t ich = ::geteuid();
-    struct stat ordner {};
-    const bool ersetzbar = ich == 0 || ::stat(posixOrdner(pfad).c_str(), &ordner) != 0 ||
-                           (ordner.st_mode & S_ISVTX) == 0 || ordner.st_uid == ich ||
-                           statVon(fd.get()).st_uid == ich;
+    const bool ersetzbar = ich == 0 || !ordnerBekannt || (ordner.st_mode & S_ISVTX) == 0 || ordner.st_uid == ich ||
+                           datei.st_uid == ich;
     return std::make_unique<PosixVorhandene>(fd.freigeben(), pfad, ersetzbar);
 }
 

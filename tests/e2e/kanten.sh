@@ -40,8 +40,14 @@ for fall in "fd3:/dev/fd/3:" "stdout-zu:/dev/stdout:>&-" "Verweis:in.cdb:" "hart
         (cd "$o" && "$programm" in.cdb o 2>"$o/.fehler" 3>&-)  # the input takes the first free number, 3
     fi
     status=$?
-    erwarte "Ausgabe wäre die Eingabe ($name): Meldung" "$status:$(cat "$o/.fehler")" \
-        "1:cdb2xls: Ausgabe-Datei wäre die cdb-Datei selbst: o.xls"
+    if [ "$name" = stdout-zu ]; then
+        # A closed stdout is /dev/null from the start, so that the input
+        # cannot take its number: /dev/stdout leads there.
+        erwarte "Ausgabe über geschlossenes stdout: nach /dev/null" "$status:$(cat "$o/.fehler")" "0:"
+    else
+        erwarte "Ausgabe wäre die Eingabe ($name): Meldung" "$status:$(cat "$o/.fehler")" \
+            "1:cdb2xls: Ausgabe-Datei wäre die cdb-Datei selbst: o.xls"
+    fi
     erwarte_inhalt "Ausgabe wäre die Eingabe ($name): Eingabe unverändert" "$o/in.cdb" "$beispiel"
     erwarte_keine_reste "Ausgabe wäre die Eingabe ($name): keine Reste" "$o"
 done
@@ -146,14 +152,20 @@ for wer in $benutzer; do
         erwarte "$wer: Ordner ohne Schreibrecht: keine neue Tabelle" "$status:$fehler" \
             "1:cdb2xls: Ausgabe-Datei nicht schreibbar: neu.xls: Permission denied"
         # A sticky folder open to all (as /tmp), another user's table that
-        # all may write: the rename would be refused, so it is written in
-        # place, decided before any work.
+        # all may write: refused, as the shell's ">" is refused there.
         chmod 1777 "$o"
         printf 'eine längere frühere Tabelle\r' > "$o/fremd.xls" && chown nobody "$o/fremd.xls" && chmod 666 "$o/fremd.xls"
         als_lauf CDs.cdb fremd
-        erwarte "$wer: klebriger Ordner, fremde Tabelle: an Ort und Stelle" \
+        erwarte "$wer: klebriger Ordner, fremde Tabelle: abgelehnt, unverändert" \
+            "$status:$fehler:$(stat -c %U:%a "$o/fremd.xls"):$(cat "$o/fremd.xls")" \
+            "1:cdb2xls: Ausgabe-Datei nicht schreibbar: fremd.xls: Permission denied (fremd.xls gehört einem anderen Benutzer in einem gemeinsamen Ordner):nobody:666:eine längere frühere Tabelle"$'\r'
+        # A folder that is sticky but not open to all (1775): the rename
+        # would be refused, so it is written in place, decided before any work.
+        chmod 1775 "$o"
+        als_lauf CDs.cdb fremd
+        erwarte "$wer: klebriger Gruppenordner, fremde Tabelle: an Ort und Stelle" \
             "$status:$fehler:$(stat -c %U:%a "$o/fremd.xls")" "0::nobody:666"
-        erwarte_inhalt "$wer: klebriger Ordner, fremde Tabelle: Tabelle" "$o/fremd.xls" "$tabelle"
+        erwarte_inhalt "$wer: klebriger Gruppenordner, fremde Tabelle: Tabelle" "$o/fremd.xls" "$tabelle"
         printf 'alt\r' > "$o/eigen.xls" && chown "$wer" "$o/eigen.xls"
         als_lauf CDs.cdb eigen
         erwarte "$wer: klebriger Ordner, eigene Tabelle: ersetzt" "$status:$fehler:$(stat -c %U "$o/eigen.xls")" "0::$wer"

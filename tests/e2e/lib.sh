@@ -90,5 +90,6 @@ ergebnis() {
 # eigene_mounts ORDNER BEFEHL...: BEFEHL as root in a mount namespace of
 # its own, also in a plain chroot (eigene_mounts.sh says how).
 # eigene_mounts_grund ORDNER: why that cannot be had here, or nothing.
-eigene_mounts() { "$(dirname "${BASH_SOURCE[0]}")/eigene_mounts.sh" "$@"; }
+e2e_ordner=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+eigene_mounts() { "$e2e_ordner/eigene_mounts.sh" "$@"; }
 eigene_mounts_grund() { eigene_mounts "$1" true 2>&1 >/dev/null; }

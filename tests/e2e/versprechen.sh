@@ -87,6 +87,27 @@ erwarte "eigener Verweis im gemeinsamen Ordner: gefolgt" "$status:$fehler:$(read
     "0::$privat/eigen.xls"
 erwarte_inhalt "eigener Verweis im gemeinsamen Ordner: Tabelle" "$privat/eigen.xls" "$tabelle"
 rm -f "$geteilt/CDs.cdb.xls"
+# A file or FIFO another user planted there is refused as the shell's ">"
+# would refuse it (fs.protected_regular, fs.protected_fifos), for root too:
+# nothing written into it, the FIFO never waited on.
+for fall in "Datei:$b:xls" "Datei:$b:xlsx" "Datei:root:xls" "FIFO:$b:xls" "FIFO:root:xlsx"; do
+    IFS=: read -r art wer endung <<<"$fall"
+    ziel="$geteilt/CDs.cdb.$endung"
+    if [ "$art" = FIFO ]; then runuser -u "$a" -- mkfifo -m 666 "$ziel"; else runuser -u "$a" -- sh -c "umask 0; printf gepflanzt >'$ziel'"; fi
+    option=()
+    [ "$endung" = xlsx ] && option=(--xlsx)
+    lauf "$wer" "$geteilt" "${option[@]}" CDs.cdb
+    erwarte "gepflanzte $art im gemeinsamen Ordner ($wer, $endung): abgelehnt, nichts geändert" \
+        "$status:$fehler:$(stat -c %U "$ziel"):$([ -f "$ziel" ] && cat "$ziel")" \
+        "1:cdb2xls: Ausgabe-Datei nicht schreibbar: CDs.cdb.$endung: Permission denied (CDs.cdb.$endung gehört einem anderen Benutzer in einem gemeinsamen Ordner):$a:$([ "$art" = Datei ] && echo gepflanzt)"
+    rm -f "$ziel"
+done
+# A FIFO of the user's own that nobody reads: said at once, not waited on.
+runuser -u "$b" -- mkfifo "$geteilt/CDs.cdb.xls"
+lauf "$b" "$geteilt" CDs.cdb
+erwarte "eigene FIFO ohne Leser: sofort abgelehnt" "$status:$fehler" \
+    "1:cdb2xls: Ausgabe-Datei nicht schreibbar: CDs.cdb.xls: No such device or address"
+rm -f "$geteilt/CDs.cdb.xls"
 chmod 1775 "$geteilt"
 ln -s "$privat/nicht_geteilt.xls" "$geteilt/CDs.cdb.xls" && chown -h "$a" "$geteilt/CDs.cdb.xls"
 lauf root "$geteilt" CDs.cdb
@@ -114,10 +135,16 @@ for ort in "klebriger Ordner:1777" "Ordner ohne Schreibrecht:755"; do
         erwarte "$name, TMPDIR $was: gescheitert, frühere Arbeitsmappe unverändert" \
             "$?:$(cat "$o/liste.xlsx")" "1:frühere Arbeitsmappe"
     done
-    # With a $TMPDIR that serves, the workbook is written there in place.
+    # With a $TMPDIR that serves, the workbook is written there in place;
+    # in the sticky folder open to all, another user's file is refused.
     lauf "$b" "$o" --xlsx viele.cdb liste
-    erwarte "$name: Arbeitsmappe an Ort und Stelle" "$status:$fehler:$(head -c 2 "$o/liste.xlsx"):$(stat -c %U "$o/liste.xlsx")" \
-        "0::PK:nobody"
+    if [ "$rechte" = 1777 ]; then
+        erwarte "$name: fremde Arbeitsmappe abgelehnt" "$status:$(cat "$o/liste.xlsx"):$(stat -c %U "$o/liste.xlsx")" \
+            "1:frühere Arbeitsmappe:nobody"
+    else
+        erwarte "$name: Arbeitsmappe an Ort und Stelle" \
+            "$status:$fehler:$(head -c 2 "$o/liste.xlsx"):$(stat -c %U "$o/liste.xlsx")" "0::PK:nobody"
+    fi
     chmod 755 "$o"
 done
 erwarte "voller TMPDIR: nichts übrig" "$(ls -A "$voll")" "füllung"
