@@ -43,7 +43,9 @@ erwarte_keine_reste "gleichzeitig: keine Reste" "$o"
 # is fdatasync): the new table is in place, and the run says that its name
 # may not be on the disk yet, exit 1.
 printf 'frühere Tabelle\r' > gesichert.xls
-strace -qq -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=1 "$programm" a.cdb gesichert 2>fehler.txt
+# (LeakSanitizer cannot look at a process strace traces.)
+ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=1 \
+    "$programm" a.cdb gesichert 2>fehler.txt
 erwarte "Ordner nicht gesichert: Status und Meldung" "$?:$(cat fehler.txt)" \
     "1:cdb2xls: Ausgabe-Datei nicht schreibbar: gesichert.xls: Input/output error (die neue Tabelle steht an ihrem Platz, ihr Name ist aber nicht sicher auf dem Datenträger)"
 erwarte_inhalt "Ordner nicht gesichert: die neue Tabelle an ihrem Platz" gesichert.xls a.xls
