@@ -148,7 +148,7 @@ bool sperren(int fd) {
 // file and not yet locked it learns from the name that no longer leads to
 // it (erstelleBenannte). Where the file system gives no locks, no file can
 // be told from a live run's, and nothing is removed.
-void resteEntfernen(int ordner) {
+void resteEntfernen(int ordner, const std::optional<Dateikennung>& eingabe) {
     const int fd = ::openat(ordner, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     DIR* eintraege = ::fdopendir(fd);
@@ -167,6 +167,7 @@ void resteEntfernen(int ordner) {
         }
         struct stat offen {}, jetzt {};
         if (::fstat(rest.get(), &offen) != 0 || !S_ISREG(offen.st_mode)) continue;
+        if (eingabe && kennungAus(offen) == *eingabe) continue;  // a name of ours, but the user's own input
         if (::fstatat(ordner, name.c_str(), &jetzt, AT_SYMLINK_NOFOLLOW) != 0 || jetzt.st_ino != offen.st_ino) continue;
         // Removed while locked: a run that made the file just now and
         // locks it after this finds its name gone. (On a FUSE file system
@@ -416,6 +417,7 @@ std::unique_ptr<Eingabe> SystemDateien::oeffneEingabe(const std::string& pfad) {
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) throw LeseFehler(systemGrund(errno));
     ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    eingabe_ = kennungAus(info);
     return std::make_unique<PosixEingabe>(fd.freigeben(), info);
 }
 
@@ -490,7 +492,7 @@ std::unique_ptr<Zwischendatei> SystemDateien::erstelleUnbenannte(const std::stri
     // there leaves a named file, which the next run removes. So it is
     // locked as a named one is, before it has a name.
     sperren(fd.get());
-    resteEntfernen(ordner.get());
+    resteEntfernen(ordner.get(), eingabe_);
     // It is named at the end through its link in /proc; without /proc a
     // named file serves instead.
     const std::string verweis = "/proc/self/fd/" + std::to_string(fd.get());
@@ -501,7 +503,7 @@ std::unique_ptr<Zwischendatei> SystemDateien::erstelleUnbenannte(const std::stri
 std::unique_ptr<Zwischendatei> SystemDateien::erstelleBenannte(const std::string& neben, const std::string& name,
                                                              bool privat) {
     Dateideskriptor ordner(oeffneOrdner(neben));
-    resteEntfernen(ordner.get());
+    resteEntfernen(ordner.get(), eingabe_);
     SignaleZurueck zurueck;
     Dateideskriptor fd(::openat(ordner.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privat ? 0600 : 0666));
     if (fd.get() < 0) {

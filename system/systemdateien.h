@@ -16,6 +16,9 @@ public:
     std::unique_ptr<Zwischendatei> erstelleUnbenannte(const std::string& neben, bool privat) override;
     std::unique_ptr<Zwischendatei> erstelleBenannte(const std::string& neben, const std::string& name,
                                                     bool privat) override;
+
+private:
+    std::optional<Dateikennung> eingabe_;  // the run's input, never taken for a dead run's file
 };
 
 }  // namespace cdb2xls

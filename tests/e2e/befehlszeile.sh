@@ -115,6 +115,14 @@ erwarte_inhalt "versteckte Datei zählt" "$o/.versteckt.cdb.xls" "$fixtures/beis
 lauf "$o" verweis.cdb
 erwarte_inhalt "Verweis auf eine Datei zählt" "$o/verweis.cdb.xls" "$fixtures/beispiel.xls"
 
+# An input whose name is that of a dead run's file beside the target: the
+# run converts it and does not take it for a leftover.
+cp "$beispiel" "$o/.cdb2xls-abcdefgh.tmp"
+lauf "$o" .cdb2xls-abcdefgh.tmp rest
+erwarte "Eingabe namens .cdb2xls-abcdefgh.tmp: umgewandelt" "$status:$fehler" "0:"
+erwarte_inhalt "Eingabe namens .cdb2xls-abcdefgh.tmp: bleibt" "$o/.cdb2xls-abcdefgh.tmp" "$beispiel"
+rm -f "$o/.cdb2xls-abcdefgh.tmp" "$o/rest.xls"
+
 # No list section: an empty table, a warning, success.
 cp "$fixtures/ohne_liste.cdb" "$o/ohne.cdb"
 lauf "$o" ohne.cdb
