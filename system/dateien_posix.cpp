@@ -6,11 +6,11 @@
 
 #include "convert/ersetzung.h"
 #include "convert/pfad.h"
+#include "system/reste_posix.h"
 #include "system/signale_posix.h"
 #include "system/systemgrund_posix.h"
 #include "system/unbenannt_posix.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -144,37 +144,23 @@ bool sperren(int fd) {
 
 // A run ended by SIGKILL could not remove its file beside the target. Such
 // leftovers in `ordner` are removed by the next run there: files of our
-// name that nobody holds locked, empty or not. A run that has just made its
-// file and not yet locked it learns from the name that no longer leads to
-// it (erstelleBenannte). Where the file system gives no locks, no file can
-// be told from a live run's, and nothing is removed.
+// name that nobody holds locked, empty or not (ungesperrteReste). A run
+// that has just made its file and not yet locked it learns from the name
+// that no longer leads to it (erstelleBenannte). The run's own input is
+// never one, whatever it is named.
 void resteEntfernen(int ordner, const std::optional<Dateikennung>& eingabe) {
-    const int fd = ::openat(ordner, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* eintraege = ::fdopendir(fd);
-    if (eintraege == nullptr) {
-        ::close(fd);
-        return;
-    }
-    while (const dirent* eintrag = ::readdir(eintraege)) {
-        const std::string name = eintrag->d_name;
-        if (!istZwischenname(name)) continue;
-        Dateideskriptor rest(::openat(ordner, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (rest.get() < 0) continue;
-        if (::flock(rest.get(), LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK || errno == EINTR) continue;  // a live run's
-            break;                                                 // no locks here
-        }
-        struct stat offen {}, jetzt {};
-        if (::fstat(rest.get(), &offen) != 0 || !S_ISREG(offen.st_mode)) continue;
-        if (eingabe && kennungAus(offen) == *eingabe) continue;  // a name of ours, but the user's own input
-        if (::fstatat(ordner, name.c_str(), &jetzt, AT_SYMLINK_NOFOLLOW) != 0 || jetzt.st_ino != offen.st_ino) continue;
-        // Removed while locked: a run that made the file just now and
-        // locks it after this finds its name gone. (On a FUSE file system
-        // it lives on as .fuse_hidden* until it is closed, right after.)
-        ::unlinkat(ordner, name.c_str(), 0);
-    }
-    ::closedir(eintraege);
+    ungesperrteReste(ordner, ".", [](const char* name) { return istZwischenname(name); },
+                     [&eingabe](int fd, const char* name, int rest) {
+                         struct stat offen {}, jetzt {};
+                         if (::fstat(rest, &offen) != 0 || !S_ISREG(offen.st_mode)) return;
+                         if (eingabe && kennungAus(offen) == *eingabe) return;
+                         if (::fstatat(fd, name, &jetzt, AT_SYMLINK_NOFOLLOW) != 0 || jetzt.st_ino != offen.st_ino) {
+                             return;
+                         }
+                         // Removed while locked. (On a FUSE file system it lives
+                         // on as .fuse_hidden* until it is closed, right after.)
+                         ::unlinkat(fd, name, 0);
+                     });
 }
 
 // As many links in a row as Linux follows (its MAXSYMLINKS).

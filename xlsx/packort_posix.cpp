@@ -4,11 +4,11 @@
 #include "xlsx/packort.h"
 
 #include "convert/dateien.h"
+#include "system/reste_posix.h"
 #include "system/signale_posix.h"
 #include "system/systemgrund_posix.h"
 #include "system/unbenannt_posix.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,8 +17,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -42,40 +42,23 @@ void entfernen(int ordner, const char* name, int art) {
 }
 
 // Runs ended by SIGKILL, or whose removals failed for good, leave in $TMPDIR
-// what the next run there removes: a library's temporary file of our name
-// (named only between mkostemp and unlink) or a private folder holding at
-// most the packed workbook, that nobody holds locked. A run locks each as
-// soon as it is made. Where the file system gives no locks, nothing is
-// removed: no leftover could be told from a live run's.
+// what the next run there removes (ungesperrteReste): a library's temporary
+// file of our name (named only between mkostemp and unlink) or a private
+// folder holding at most the packed workbook, that nobody holds locked.
 void resteEntfernen(const std::string& tmp) {
-    const int fd = ::open(tmp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* eintraege = ::fdopendir(fd);
-    if (eintraege == nullptr) {
-        ::close(fd);
-        return;
-    }
-    while (const dirent* eintrag = ::readdir(eintraege)) {
-        if (!istUnserName(eintrag->d_name)) continue;
-        const int rest = ::openat(fd, eintrag->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (rest < 0) continue;
-        struct stat info {};
-        if (::flock(rest, LOCK_EX | LOCK_NB) != 0) {
-            ::close(rest);
-            if (errno == EWOULDBLOCK || errno == EINTR) continue;  // a live run's
-            break;                                                 // no locks here
-        }
-        if (::fstat(rest, &info) == 0 && S_ISREG(info.st_mode)) {
-            entfernen(fd, eintrag->d_name, 0);
-        } else if (S_ISDIR(info.st_mode)) {
-            // Only what a run puts there; a folder holding anything else
-            // is left as it is (rmdir refuses it).
-            entfernen(rest, kMappe, 0);
-            entfernen(fd, eintrag->d_name, AT_REMOVEDIR);
-        }
-        ::close(rest);
-    }
-    ::closedir(eintraege);
+    ungesperrteReste(AT_FDCWD, tmp.c_str(), istUnserName,
+                     [](int fd, const char* name, int rest) {
+                         struct stat info {};
+                         if (::fstat(rest, &info) != 0) return;
+                         if (S_ISREG(info.st_mode)) {
+                             entfernen(fd, name, 0);
+                         } else if (S_ISDIR(info.st_mode)) {
+                             // Only what a run puts there; a folder holding anything
+                             // else is left as it is (rmdir refuses it).
+                             entfernen(rest, kMappe, 0);
+                             entfernen(fd, name, AT_REMOVEDIR);
+                         }
+                     });
 }
 
 // The folder for the library's temporary files and the packed workbook:
