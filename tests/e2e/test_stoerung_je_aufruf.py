@@ -105,24 +105,22 @@ def exfat():
         ueberspringen("Störung je Aufruf auf exFAT: braucht root zum Einhängen")
     if ohne("mkfs.exfat") or ohne("mount.exfat-fuse") or not os.path.exists("/dev/fuse"):
         ueberspringen("Störung je Aufruf auf exFAT: braucht exfatprogs, exfat-fuse und /dev/fuse")
-    ort = tempfile.mkdtemp(prefix="cdb2xls-exfat.")
-    bild, punkt = os.path.join(ort, "bild"), os.path.join(ort, "punkt")
-    os.mkdir(punkt)
-    with open(bild, "wb") as datei:
-        datei.truncate(64 * 1024 * 1024)
-    subprocess.run(["mkfs.exfat", bild], check=True, capture_output=True)
-    geraet = subprocess.run(["losetup", "-f", "--show", bild], capture_output=True, text=True)
-    if geraet.returncode != 0:
-        shutil.rmtree(ort)
-        ueberspringen(f"Störung je Aufruf auf exFAT: kein Loop-Gerät ({geraet.stderr.strip()})")
-    geraet = geraet.stdout.strip()
-    try:
-        subprocess.run(["mount.exfat-fuse", geraet, punkt], check=True, capture_output=True)
-        yield punkt
-    finally:
-        subprocess.run(["umount", punkt], capture_output=True)
-        subprocess.run(["losetup", "-d", geraet])
-        shutil.rmtree(ort)
+    with tempfile.TemporaryDirectory(prefix="cdb2xls-exfat.") as ort:
+        bild, punkt = os.path.join(ort, "bild"), os.path.join(ort, "punkt")
+        os.mkdir(punkt)
+        with open(bild, "wb") as datei:
+            datei.truncate(64 * 1024 * 1024)
+        subprocess.run(["mkfs.exfat", bild], check=True, capture_output=True)
+        geraet = subprocess.run(["losetup", "-f", "--show", bild], capture_output=True, text=True)
+        if geraet.returncode != 0:
+            ueberspringen(f"Störung je Aufruf auf exFAT: kein Loop-Gerät ({geraet.stderr.strip()})")
+        geraet = geraet.stdout.strip()
+        try:
+            subprocess.run(["mount.exfat-fuse", geraet, punkt], check=True, capture_output=True)
+            yield punkt
+        finally:
+            subprocess.run(["umount", punkt], capture_output=True)
+            subprocess.run(["losetup", "-d", geraet])
 
 
 class Lauf:
