@@ -79,9 +79,9 @@ class VorhandeneDatei : public Schreibdatei {
 public:
     virtual Dateikennung kennung() const = 0;
     virtual Dateistand stand() const = 0;
-    // Reads up to `max` of its first bytes, where the process may read it;
-    // 0 where it may not.
-    virtual std::size_t liesAnfang(char* puffer, std::size_t max) = 0;
+    // Reads up to `max` of its bytes from `stelle` on, where the process may
+    // read it; fewer at its end, 0 where it may not.
+    virtual std::size_t liesAb(std::uint64_t stelle, char* puffer, std::size_t max) = 0;
     // False for a device or a FIFO: those are written straight into.
     virtual bool regulaer() const = 0;
     // False where the system would not let another file take this one's

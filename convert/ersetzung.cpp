@@ -1,11 +1,11 @@
 #include "ersetzung.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <random>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace cdb2xls {
 namespace {
@@ -39,11 +39,11 @@ void pruefeNichtEingabe(const Dateikennung& ziel, const Dateikennung& eingabe) {
     if (ziel == eingabe) throw AusgabeIstEingabe();
 }
 
-// Up to `max` bytes of the input from its start.
-std::size_t liesEingabeAnfang(Eingabe& eingabe, char* puffer, std::size_t max) {
+// Up to `max` bytes of the input from `stelle` on.
+std::size_t liesEingabeAb(Eingabe& eingabe, std::uint64_t stelle, char* puffer, std::size_t max) {
     std::size_t gelesen = 0;
     while (gelesen < max) {
-        const std::size_t n = eingabe.liesAb(gelesen, puffer + gelesen, max - gelesen);
+        const std::size_t n = eingabe.liesAb(stelle + gelesen, puffer + gelesen, max - gelesen);
         if (n == 0) break;
         gelesen += n;
     }
@@ -51,22 +51,32 @@ std::size_t liesEingabeAnfang(Eingabe& eingabe, char* puffer, std::size_t max) {
 }
 
 // Whether the file that stands at the target is the input. The system says
-// so by its identity; but a FUSE mount of the input's folder (bindfs) shows
-// the same file under another device and inode. A file on another device
-// of the same size, last change and first bytes is taken for the input:
-// refusing a table that would only have been in the way costs little,
-// writing over the input costs the user's data.
+// so by its identity; but a FUSE mount of the input's folder (bindfs,
+// sshfs) shows the same file under another device and inode, and not
+// always with its last change to the nanosecond (sshfs keeps seconds). So a
+// file on another device of the input's size is compared with the input,
+// byte for byte, and taken for the input where they are the same, or where
+// it cannot be read: refusing a table that would only have been in the way
+// costs little, writing over the input costs the user's data.
 bool istEingabe(VorhandeneDatei& ziel, Eingabe& eingabe) {
     const Dateikennung kennung = ziel.kennung();
     if (kennung == eingabe.kennung()) return true;
     if (kennung.datentraeger == eingabe.kennung().datentraeger) return false;
-    if (!(ziel.stand() == eingabe.stand())) return false;
-    constexpr std::size_t kAnfang = 4096;
-    std::array<char, kAnfang> zielAnfang{}, eingabeAnfang{};
-    const std::size_t n = ziel.liesAnfang(zielAnfang.data(), zielAnfang.size());
-    if (n == 0) return true;  // not to be read: nothing tells them apart
-    return liesEingabeAnfang(eingabe, eingabeAnfang.data(), n) == n &&
-           std::equal(zielAnfang.begin(), zielAnfang.begin() + static_cast<std::ptrdiff_t>(n), eingabeAnfang.begin());
+    const std::uint64_t groesse = eingabe.stand().groesse;
+    if (ziel.stand().groesse != groesse) return false;
+    constexpr std::size_t kStueck = 64 * 1024;
+    std::vector<char> zielStueck(kStueck), eingabeStueck(kStueck);
+    for (std::uint64_t stelle = 0; stelle < groesse;) {
+        const std::size_t n =
+            ziel.liesAb(stelle, zielStueck.data(), static_cast<std::size_t>(std::min<std::uint64_t>(kStueck, groesse - stelle)));
+        if (n == 0) return true;  // not to be read (any more): nothing tells them apart
+        if (liesEingabeAb(eingabe, stelle, eingabeStueck.data(), n) != n ||
+            !std::equal(zielStueck.begin(), zielStueck.begin() + static_cast<std::ptrdiff_t>(n), eingabeStueck.begin())) {
+            return false;
+        }
+        stelle += n;
+    }
+    return true;
 }
 
 // Writes straight into the file that is there: a device, a FIFO, or a table

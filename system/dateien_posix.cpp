@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -239,12 +240,16 @@ public:
     void schliessen() override { fd_.schliessen(); }
     Dateikennung kennung() const override { return kennungAus(info_); }
     Dateistand stand() const override { return standAus(info_); }
-    std::size_t liesAnfang(char* puffer, std::size_t max) override {
-        const Dateideskriptor lesen(::open(pfad_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        if (lesen.get() < 0 || statVon(lesen.get()).st_ino != info_.st_ino) return 0;
+    std::size_t liesAb(std::uint64_t stelle, char* puffer, std::size_t max) override {
+        if (!lesen_) {  // opened for reading once, where it may be
+            Dateideskriptor lesen(::open(pfad_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+            struct stat info {};
+            if (lesen.get() < 0 || ::fstat(lesen.get(), &info) != 0 || info.st_ino != info_.st_ino) return 0;
+            lesen_.emplace(lesen.freigeben());
+        }
         std::size_t gelesen = 0;
         while (gelesen < max) {
-            const ssize_t n = ::pread(lesen.get(), puffer + gelesen, max - gelesen, static_cast<off_t>(gelesen));
+            const ssize_t n = ::pread(lesen_->get(), puffer + gelesen, max - gelesen, static_cast<off_t>(stelle + gelesen));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             gelesen += static_cast<std::size_t>(n);
@@ -262,6 +267,7 @@ public:
 
 private:
     Dateideskriptor fd_;
+    std::optional<Dateideskriptor> lesen_;  // for reading it, once opened
     std::string pfad_;
     struct stat info_;
     bool ersetzbar_;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,12 +141,17 @@ public:
     }
     Dateikennung kennung() const override { return kennungVon(h_.get()); }
     Dateistand stand() const override { return standVon(h_.get()); }
-    std::size_t liesAnfang(char* puffer, std::size_t max) override {
-        const Handle lesen(ReOpenFile(h_.get(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0));
-        if (!lesen.gueltig()) return 0;
+    std::size_t liesAb(std::uint64_t stelle, char* puffer, std::size_t max) override {
+        if (!lesen_) {  // opened for reading once, where it may be
+            lesen_.emplace(ReOpenFile(h_.get(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0));
+        }
+        if (!lesen_->gueltig()) return 0;
+        OVERLAPPED ab{};
+        ab.Offset = static_cast<DWORD>(stelle);
+        ab.OffsetHigh = static_cast<DWORD>(stelle >> 32);
         DWORD gelesen = 0;
         const DWORD anzahl = static_cast<DWORD>(std::min<std::size_t>(max, kHoechstensJeAufruf));
-        return ReadFile(lesen.get(), puffer, anzahl, &gelesen, nullptr) ? gelesen : 0;
+        return ReadFile(lesen_->get(), puffer, anzahl, &gelesen, &ab) ? gelesen : 0;
     }
     bool regulaer() const override { return GetFileType(h_.get()) == FILE_TYPE_DISK; }
     bool ersetzbar() const override { return true; }
@@ -163,6 +169,7 @@ public:
 
 private:
     Handle h_;
+    std::optional<Handle> lesen_;  // for reading it, once opened
 };
 
 class Win32Zwischendatei final : public Zwischendatei {

@@ -110,8 +110,9 @@ TEST_F(ErsetzungTest, NieUeberDieEingabe) {
     EXPECT_EQ(dateien.dateien.count("spaeter.xls"), 0u);
 }
 
-// A FUSE mount of the input's folder (bindfs) shows the input under another
-// device and inode: its size, last change and first bytes still tell it.
+// A FUSE mount of the input's folder (bindfs, sshfs) shows the input under
+// another device and inode, and sshfs its last change in whole seconds: its
+// size and its bytes still tell it.
 struct Einhaengefall {
     const char* name;
     std::string inhalt;  // of the file on the other device
@@ -145,7 +146,7 @@ TEST_P(EinhaengungTest, DieEingabeAufEinemAnderenGeraet) {
 INSTANTIATE_TEST_SUITE_P(
     Faelle, EinhaengungTest,
     testing::Values(Einhaengefall{"alles_gleich", kEingabe, 1700000000123456789, true},
-                    Einhaengefall{"andere_zeit", kEingabe, 1700000000123456788, false},
+                    Einhaengefall{"sekunden_wie_sshfs", kEingabe, 1700000000000000000, true},
                     Einhaengefall{"andere_bytes", std::string(kEingabe).replace(8, 3, "alt"), 1700000000123456789, false},
                     Einhaengefall{"andere_groesse", kEingabe + "\r\n", 1700000000123456789, false}),
     [](const testing::TestParamInfo<Einhaengefall>& info) { return std::string(info.param.name); });

@@ -69,10 +69,11 @@ public:
     }
     Dateikennung kennung() const override { return dateien_.kennungVon(pfad_); }
     Dateistand stand() const override { return dateien_.standVon(pfad_); }
-    std::size_t liesAnfang(char* puffer, std::size_t max) override {
+    std::size_t liesAb(std::uint64_t stelle, char* puffer, std::size_t max) override {
         const std::string& text = dateien_.dateien[pfad_];
-        const std::size_t n = std::min(max, text.size());
-        std::copy_n(text.data(), n, puffer);
+        if (stelle >= text.size()) return 0;
+        const std::size_t n = std::min<std::size_t>(max, text.size() - stelle);
+        std::copy_n(text.data() + stelle, n, puffer);
         return n;
     }
     bool regulaer() const override { return dateien_.geraete.count(pfad_) == 0; }

@@ -166,14 +166,46 @@ if mount --bind "$quelle" "$bind" && eingehaengt+=("$bind") && bindfs "$quelle" 
             erwarte_inhalt "Eingabe über $art ($endung): unverändert" "$quelle/liste.$endung" "$beispiel"
         done
     done
-    # A file there that only looks alike (another last change) is replaced.
+    # A file there of the input's size but other bytes is replaced; one of
+    # the same bytes, whatever its last change, is taken for the input.
     cp "$beispiel" "$quelle/CDs.cdb"
-    cp "$beispiel" "$quelle/anders.xls" && touch -d '2001-01-01' "$quelle/anders.xls"
+    { head -c -1 "$beispiel"; printf 'x'; } >"$quelle/anders.xls"
     lauf root "$testwurzel" "$quelle/CDs.cdb" "$fuse/anders"
-    erwarte_inhalt "gleicher Inhalt, andere Datei: ersetzt" "$quelle/anders.xls" "$tabelle"
+    erwarte_inhalt "gleiche Größe, andere Bytes: ersetzt" "$quelle/anders.xls" "$tabelle"
+    cp "$beispiel" "$quelle/kopie.xls" && touch -d '2001-01-01' "$quelle/kopie.xls"
+    lauf root "$testwurzel" "$quelle/CDs.cdb" "$fuse/kopie"
+    erwarte "gleiche Bytes, andere Zeit: für die Eingabe gehalten" "$status:$fehler" \
+        "1:cdb2xls: Ausgabe-Datei wäre die cdb-Datei selbst: $fuse/kopie.xls"
     erwarte_keine_reste "zweite Einhängung: keine Reste" "$quelle"
 else
     echo "übersprungen: zweite Einhängung (mount --bind oder bindfs geht hier nicht)"
+fi
+# Through sshfs, which shows the last change in whole seconds: OpenSSH's
+# sftp-server on one end of a pair of sockets, sshfs on the other (no
+# network). sshfs stays in the foreground there; the mount is waited for.
+ssh=$(neuer_ordner)
+cp "$beispiel" "$quelle/liste.xls"
+if command -v sshfs >/dev/null && [ -x /usr/lib/openssh/sftp-server ]; then
+    python3 -c 'import socket, subprocess, sys
+a, b = socket.socketpair()
+subprocess.Popen(["/usr/lib/openssh/sftp-server"], stdin=a, stdout=a)
+sys.exit(subprocess.run(["sshfs", "-o", "passive", ":" + sys.argv[1], sys.argv[2]], stdin=b, stdout=b).returncode)' \
+        "$quelle" "$ssh" & sshfs_helfer=$!
+    eingehaengt+=("$ssh")
+    until mountpoint -q "$ssh" || ! kill -0 "$sshfs_helfer" 2>/dev/null; do sleep 0.05; done
+fi
+if mountpoint -q "$ssh"; then
+    for option in "" --xlsx; do
+        endung=xls
+        [ -n "$option" ] && endung=xlsx
+        cp "$beispiel" "$quelle/liste.$endung"
+        lauf root "$testwurzel" $option "$quelle/liste.$endung" "$ssh/liste"
+        erwarte "Eingabe über sshfs ($endung): abgelehnt" "$status:$fehler" \
+            "1:cdb2xls: Ausgabe-Datei wäre die cdb-Datei selbst: $ssh/liste.$endung"
+        erwarte_inhalt "Eingabe über sshfs ($endung): unverändert" "$quelle/liste.$endung" "$beispiel"
+    done
+else
+    echo "übersprungen: Eingabe über sshfs (braucht sshfs und openssh-sftp-server)"
 fi
 
 # 4. FAT, exFAT and NTFS, through Debian's FUSE drivers (this kernel may
