@@ -102,8 +102,9 @@ for option in --xlsx /xlsx; do
         "2:cdb2xls: „$option“ ist eine Option, kein Ausgabename; sie steht vor der cdb-Datei: cdb2xls.exe --xlsx [Eingabe-.cdb-Datei] [Ausgabe-Datei]:"
 done
 
-# More rows than a workbook holds: a notice, and the earlier workbook stays.
-{ printf '<LIST>\r\n'; yes '$' | head -n 1048577 | sed 's/$/\r/'; printf '\r\n'; } > zeilen.cdb
+# More rows than a workbook holds (a cell in row 1,048,577): a notice, and
+# the earlier workbook stays.
+{ printf '<LIST>\r\n'; yes '$' | head -n 1048576 | sed 's/$/\r/'; printf 'A=letzte\r\n$\r\n\r\n'; } > zeilen.cdb
 printf 'vorher' > zeilen.cdb.xlsx
 wine_lauf --xlsx zeilen.cdb 2>fehler
 erwarte "zu viele Zeilen: Hinweis" "$?:$(tr -d '\r' <fehler)" \
