@@ -30,6 +30,9 @@ public:
     // Makes the written bytes the file's content. Throws SchreibFehler,
     // AusgabeIstEingabe.
     virtual void abschliessen() = 0;
+    // A numbered entry was left out: its column lies beyond the columns a
+    // row can have. A format that counts what it cannot hold counts it too.
+    virtual void jenseitsDerSpalten() {}
 };
 
 // The output for a table at `pfad`, made from the open input `eingabe`.

@@ -256,6 +256,7 @@ bool Form1::nummerLesen(const char*& text, std::size_t& anzahl, bool zeilenbegin
     anzahl -= gelesen;
 
     if (!spalte) {
+        if (zahl_.wert() > 0) AusgabeNr->jenseitsDerSpalten();  // not a number below the first column
         phase_ = Phase::Ueberspringen;
         return false;
     }

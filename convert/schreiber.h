@@ -38,6 +38,8 @@ public:
     }
     // Writes out what is buffered and makes the file complete.
     void abschliessen();
+    // An entry left out beyond the last column, for the format to count.
+    void jenseitsDerSpalten() { ausgabe_->jenseitsDerSpalten(); }
 
     class Direkt;
 

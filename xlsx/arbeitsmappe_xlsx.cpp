@@ -97,6 +97,9 @@ public:
         }
     }
 
+    // Beyond the core's columns, so beyond the format's too.
+    void jenseitsDerSpalten() override { ++ausgelassen_; }
+
     void abschliessen() override {
         zelleSchreiben();
         if (ausgelassen_ > 0) {

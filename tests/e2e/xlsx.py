@@ -92,7 +92,8 @@ def sonderfaelle(ordner):
     ]
     faelle = {"sonderzeichen": b"<LIST>\r\n" + b"\r\n".join(liste) + b"\r\n\r\n"}
     grenzen = [b"T=" + b"x" * 40000, b"16377:0,0,0,letzte Spalte", b"16378:0,0,0,zu weit",
-               b"16500:0,0,0,noch weiter", b"$", b"A=" + b"\x00" * 6000, b"X=" + b"_x" * 20000, b"$"]
+               b"16500:0,0,0,noch weiter", b"32760:0,0,0,letzte des Programms", b"32761:0,0,0,auch jenseits",
+               b"99999:0,0,0,weit jenseits", b"$", b"A=" + b"\x00" * 6000, b"X=" + b"_x" * 20000, b"$"]
     faelle["grenzen"] = b"<LIST>\r\n" + b"\r\n".join(grenzen) + b"\r\n\r\n"
     pfade = {}
     for name, inhalt in faelle.items():
@@ -142,7 +143,7 @@ def main():
                "grenzen.xlsx: Zeile 2, Spalte 1: Eintrag nach 4681 Zeichen abgeschnitten" in w and
                "grenzen.xlsx: Zeile 2, Spalte 3: Eintrag nach 8191 Zeichen abgeschnitten" in w,
                "Warnung: lange Einträge mit Zeile, Spalte und dem, was blieb", w)
-        pruefe("grenzen.xlsx: 2 Einträge jenseits von Spalte 16384 ausgelassen" in w,
+        pruefe("grenzen.xlsx: 5 Einträge jenseits von Spalte 16384 ausgelassen" in w,
                "Warnung: ausgelassene Spalten gezählt", w)
         pruefe(warnungen["sonderzeichen"] == "", "keine Warnung ohne Grund", warnungen["sonderzeichen"])
 
