@@ -53,9 +53,18 @@ bool xlsxVorn(std::wstring& argumente) {
 // only the front is read for them), an existing cdb file (Explorer's
 // "Senden an" with two files selected), or a folder: refused before
 // anything is written.
+// Whether the command line names an output at all. The scan gives the
+// input's name where none is given, so a name the same as the input's does
+// not tell ("a.cdb a.cdb" is refused, as on Linux); where the second
+// argument begins does (an empty one, "", is none).
+bool ausgabeGenannt(const cdb2xls::Form1& befehlszeile) {
+    const std::uint64_t anfang = befehlszeile.TextAnfang;
+    return anfang >= 1 && anfang <= befehlszeile.Zeile.size() && befehlszeile.Zeile.substr(anfang - 1, 2) != "\"\"";
+}
+
 std::optional<cdb2xls::Hinweis> falscherAusgabename(cdb2xls::Dateien& dateien, const cdb2xls::Form1& befehlszeile) {
     const std::string& ausgabe = befehlszeile.Ausgabedatei;
-    if (ausgabe == befehlszeile.Eingabedatei) return std::nullopt;  // none given
+    if (!ausgabeGenannt(befehlszeile)) return std::nullopt;
     for (const std::wstring_view option : kXlsxOptionen) {
         if (cdb2xls::win32::breit(ausgabe) == option) {
             return cdb2xls::Hinweis{cdb2xls::kHinweisTitel,

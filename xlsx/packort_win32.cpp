@@ -56,7 +56,20 @@ public:
         if (n == 0 || n > MAX_PATH) throw SchreibFehler("Ordner für Zwischendateien: " + win32::systemGrund(GetLastError()));
         std::wstring breiter(ordner, n);
         if (!breiter.empty() && breiter.back() == L'\\') breiter.pop_back();
-        bezeichnung_ = "Ordner für Zwischendateien " + schmal(breiter);
+        // Named with the variable it comes from, as on Linux "(TMPDIR)":
+        // GetTempPathW takes TMP, else TEMP, else the user's profile.
+        const char* variable = GetEnvironmentVariableW(L"TMP", nullptr, 0) > 0    ? "TMP"
+                               : GetEnvironmentVariableW(L"TEMP", nullptr, 0) > 0 ? "TEMP"
+                                                                                   : "USERPROFILE";
+        bezeichnung_ = "Ordner für Zwischendateien " + schmal(breiter) + " (" + variable + ")";
+        // A folder that cannot serve (missing, a file, not to be written)
+        // is said now, by name, before the library fails in its own words:
+        // a file of ours made there, and gone again when it is closed.
+        const std::wstring probe = breiter + L"\\" + kVorsilbe + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+        const HANDLE probeDatei = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (probeDatei == INVALID_HANDLE_VALUE) throw SchreibFehler(bezeichnung_ + ": " + win32::systemGrund(GetLastError()));
+        CloseHandle(probeDatei);
         ordner_ = ansiPfad(breiter);
         resteEntfernen(breiter);
         std::mt19937_64 zufall(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^

@@ -74,6 +74,22 @@ for name in Jürgen Жора; do
     rmdir "$temp/$name"
 done
 
+# A temporary folder that cannot serve (missing, a file): said at once with
+# its name and variable, the earlier workbook kept, nothing left.
+printf 'Datei' >"$temp/datei"
+for fall in "fehlt:fehlt" "eine Datei:datei"; do
+    IFS=: read -r name ordner <<<"$fall"
+    printf 'vorher' > beispiel.cdb.xlsx
+    temp_setzen "%USERPROFILE%\\Temp\\$ordner"
+    wine_lauf --xlsx beispiel.cdb 2>fehler
+    erwarte "Ordner für Zwischendateien $name: Hinweis mit Namen und Variable, frühere Arbeitsmappe" \
+        "$?:$(tr -d '\r' <fehler | grep -cF "cdb2xls: Ausgabe-Datei nicht schreibbar: beispiel.cdb.xlsx: Ordner für Zwischendateien C:\\users\\$(id -un)\\Temp\\$ordner (TMP): "):$(cat beispiel.cdb.xlsx)" \
+        "1:1:vorher"
+done
+temp_setzen '%USERPROFILE%\Temp'
+erwarte "Ordner für Zwischendateien, die nicht dienen: nichts übrig" "$(ls -A "$temp" | grep -c '^cdb2xls-')" 0
+rm -f "$temp/datei"
+
 # A Czech and a Russian Windows write their cdb files in their code page
 # (1250, 1251): the workbook reads the text in the system's code page.
 printf '<LIST>\r\nA=\xb3\xc6\xe8\r\nT=\x8a\xe9\r\n$\r\n\r\n' > zeichen.cdb
@@ -94,6 +110,14 @@ printf 'vorher' > zweite.cdb.xls
 wine_lauf beispiel.cdb zweite.cdb 2>fehler
 erwarte "zwei cdb-Dateien: abgelehnt" "$?:$(tr -d '\r' <fehler)" \
     "2:cdb2xls: „zweite.cdb“ ist eine cdb-Datei, kein Ausgabename; jede cdb-Datei wird für sich umgewandelt (cdb2xls DATEI.cdb)"
+# The same cdb file twice, as on Linux.
+rm -f zweite.cdb.xls
+wine_lauf zweite.cdb zweite.cdb 2>fehler
+erwarte "dieselbe cdb-Datei zweimal: abgelehnt, nichts geschrieben" "$?:$(tr -d '\r' <fehler):$(ls zweite.cdb.xls 2>/dev/null)" \
+    "2:cdb2xls: „zweite.cdb“ ist eine cdb-Datei, kein Ausgabename; jede cdb-Datei wird für sich umgewandelt (cdb2xls DATEI.cdb):"
+# A device's name is no cdb file: said in the program's words.
+wine_lauf CON 2>fehler
+erwarte "CON: ein Gerät" "$?:$(tr -d '\r' <fehler)" "1:cdb2xls: cdb-Datei nicht gefunden: CON: ist keine Datei, sondern ein Gerät"
 erwarte "zwei cdb-Dateien: nichts geschrieben" "$(cat zweite.cdb.xls):$(ls zweite.cdb.cdb.xls 2>/dev/null)" "vorher:"
 rm -f -- --xlsx.xls
 for option in --xlsx /xlsx; do
