@@ -236,20 +236,15 @@ private:
 
 Dateiart SystemDateien::art(const std::string& pfad) {
     if (pfad.empty()) return Dateiart::Fehlt;
+    // A device's name (CON, NUL, COM1, in any folder) has a full path of
+    // the device namespace, \\.\CON: no file, whatever it answers else.
+    const std::wstring breiter = breit(pfad);
+    std::wstring voll(MAX_PATH, L'\0');
+    voll.resize(GetFullPathNameW(breiter.c_str(), MAX_PATH, voll.data(), nullptr));
+    if (voll.rfind(L"\\\\.\\", 0) == 0 && breiter.rfind(L"\\\\.\\", 0) != 0) return Dateiart::Geraet;
     const DWORD attribute = GetFileAttributesW(dateipfad(pfad).c_str());
     if (attribute == INVALID_FILE_ATTRIBUTES) return Dateiart::Fehlt;
-    if ((attribute & FILE_ATTRIBUTE_DIRECTORY) != 0) return Dateiart::Ordner;
-    // A device's name (CON, NUL, COM1, in any folder) has attributes too:
-    // what it is, its type says.
-    const Handle h(CreateFileW(dateipfad(pfad).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!h.gueltig()) return Dateiart::Datei;  // opening it for reading will say why
-    switch (GetFileType(h.get())) {
-        case FILE_TYPE_DISK: return Dateiart::Datei;
-        case FILE_TYPE_CHAR: return Dateiart::Geraet;
-        case FILE_TYPE_PIPE: return Dateiart::Pipe;
-        default: return Dateiart::Andere;
-    }
+    return (attribute & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Dateiart::Ordner : Dateiart::Datei;
 }
 
 std::unique_ptr<Eingabe> SystemDateien::oeffneEingabe(const std::string& pfad) {

@@ -110,6 +110,7 @@ printf 'vorher' > zweite.cdb.xls
 wine_lauf beispiel.cdb zweite.cdb 2>fehler
 erwarte "zwei cdb-Dateien: abgelehnt" "$?:$(tr -d '\r' <fehler)" \
     "2:cdb2xls: „zweite.cdb“ ist eine cdb-Datei, kein Ausgabename; jede cdb-Datei wird für sich umgewandelt (cdb2xls DATEI.cdb)"
+erwarte "zwei cdb-Dateien: nichts geschrieben" "$(cat zweite.cdb.xls):$(ls zweite.cdb.cdb.xls 2>/dev/null)" "vorher:"
 # The same cdb file twice, as on Linux.
 rm -f zweite.cdb.xls
 wine_lauf zweite.cdb zweite.cdb 2>fehler
@@ -118,7 +119,6 @@ erwarte "dieselbe cdb-Datei zweimal: abgelehnt, nichts geschrieben" "$?:$(tr -d 
 # A device's name is no cdb file: said in the program's words.
 wine_lauf CON 2>fehler
 erwarte "CON: ein Gerät" "$?:$(tr -d '\r' <fehler)" "1:cdb2xls: cdb-Datei nicht gefunden: CON: ist keine Datei, sondern ein Gerät"
-erwarte "zwei cdb-Dateien: nichts geschrieben" "$(cat zweite.cdb.xls):$(ls zweite.cdb.cdb.xls 2>/dev/null)" "vorher:"
 rm -f -- --xlsx.xls
 for option in --xlsx /xlsx; do
     wine_lauf beispiel.cdb $option 2>fehler
