@@ -100,6 +100,14 @@ if [ -n "$fenster" ]; then
 fi
 # Shown, it waits for a drop: the program is still there.
 erwarte "Fenster wartet auf eine Datei" "$(kill -0 $pid 2>/dev/null && echo ja)" ja
+# Only the main thread takes the signals that end the program: every
+# thread Qt started blocks SIGTERM (bit 14 of SigBlk), so none takes one
+# while the main thread holds it back.
+sigterm_gesperrt() { echo $(((0x$(awk '/^SigBlk:/ { print $2 }' "$1") >> 14) & 1)); }
+faeden=$(ls /proc/$pid/task | grep -vx "$pid")
+erwarte "Qt hat Fäden gestartet" "$([ -n "$faeden" ] && echo ja)" ja
+erwarte "jeder Faden Qts sperrt SIGTERM" "$(for f in $faeden; do sigterm_gesperrt /proc/$pid/task/$f/status; done | sort -u)" 1
+erwarte "der Hauptfaden nimmt SIGTERM" "$(sigterm_gesperrt /proc/$pid/status)" 0
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 
