@@ -11,6 +11,7 @@
 "use strict";
 
 var cdb2xlsArbeiter = (function () {
+    const NICHT_MEHR_LESBAR = "die Datei ist nicht mehr zu lesen (entfernt, umbenannt oder geändert, seit sie gewählt wurde)";
     const scheiben = new Cdb2xlsScheiben();
     let datei = null;
     let ausgang = null;  // the table's part being gathered, `gesammelt` bytes of it
@@ -22,13 +23,20 @@ var cdb2xlsArbeiter = (function () {
         lesegrund: "",
 
         // Up to `max` bytes from `stelle` on into the converter's memory at
-        // `ziel`: how many, or -1 when the file cannot be read.
+        // `ziel`: how many, or -1 when the file cannot be read. The browser
+        // refuses a file changed since it was picked (in English, and as if
+        // of permissions), and gives nothing of one removed or renamed:
+        // both are said in the program's words.
         lies(stelle, ziel, max) {
             let daten;
             try {
                 daten = scheiben.ab(stelle, () => datei, max).subarray(0, max);
             } catch (fehler) {
-                this.lesegrund = fehler && fehler.message ? fehler.message : String(fehler);
+                this.lesegrund = NICHT_MEHR_LESBAR;
+                return -1;
+            }
+            if (daten.length === 0 && max > 0 && stelle < datei.size) {
+                this.lesegrund = NICHT_MEHR_LESBAR;
                 return -1;
             }
             HEAPU8.set(daten, ziel);
