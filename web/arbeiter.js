@@ -14,6 +14,7 @@ var cdb2xlsArbeiter = (function () {
     const NICHT_MEHR_LESBAR = "die Datei ist nicht mehr zu lesen (entfernt, umbenannt oder geändert, seit sie gewählt wurde)";
     const scheiben = new Cdb2xlsScheiben();
     let datei = null;
+    let groesse = 0;  // the file's size when the page got it
     let ausgang = null;  // the table's part being gathered, `gesammelt` bytes of it
     let gesammelt = 0;
     let name = null;
@@ -35,7 +36,7 @@ var cdb2xlsArbeiter = (function () {
                 this.lesegrund = NICHT_MEHR_LESBAR;
                 return -1;
             }
-            if (daten.length === 0 && max > 0 && stelle < datei.size) {
+            if (daten.length === 0 && max > 0 && stelle < groesse) {
                 this.lesegrund = NICHT_MEHR_LESBAR;
                 return -1;
             }
@@ -71,8 +72,9 @@ var cdb2xlsArbeiter = (function () {
         hinweis(titel, text, zeile) { postMessage({ art: "hinweis", titel, text, zeile }); },
         warnung(zeile) { postMessage({ art: "warnung", zeile }); },
 
-        umwandeln(eingabe, xlsx, zeichensatz) {
+        umwandeln(eingabe, xlsx, zeichensatz, groesseDerSeite) {
             datei = eingabe;
+            groesse = groesseDerSeite === undefined ? eingabe.size : groesseDerSeite;
             scheiben.vergessen();
             gesammelt = 0;
             name = null;
@@ -93,9 +95,13 @@ let cdb2xlsWartend = null;
 Module.onRuntimeInitialized = () => {
     cdb2xlsBereit = true;
     postMessage({ art: "bereit" });
-    if (cdb2xlsWartend) cdb2xlsArbeiter.umwandeln(cdb2xlsWartend.datei, cdb2xlsWartend.xlsx, cdb2xlsWartend.zeichensatz);
+    if (cdb2xlsWartend) {
+        const w = cdb2xlsWartend;
+        cdb2xlsArbeiter.umwandeln(w.datei, w.xlsx, w.zeichensatz, w.groesse);
+    }
 };
 onmessage = (ereignis) => {
-    if (cdb2xlsBereit) cdb2xlsArbeiter.umwandeln(ereignis.data.datei, ereignis.data.xlsx, ereignis.data.zeichensatz);
+    const d = ereignis.data;
+    if (cdb2xlsBereit) cdb2xlsArbeiter.umwandeln(d.datei, d.xlsx, d.zeichensatz, d.groesse);
     else cdb2xlsWartend = ereignis.data;
 };

@@ -199,31 +199,30 @@ def main():
                "zwei Dateien abgelegt: die erste", str(namen))
 
         # A file that cannot be read any more (changed on disk after it was
-        # picked, which the browser refuses to read; removed, of which it
-        # reads nothing): the program's notice in the page's box, in German,
-        # and no download.
-        for art in ("geändert", "entfernt"):
-            weg = os.path.join(dateien, "weg.cdb")
-            shutil.copy(os.path.join(fixtures, "beispiel.cdb"), weg)
-            laden()
-            ziel = neuer_download()
-            treiber.find_element(By.ID, "testeingabe").send_keys(weg)
-            if art == "entfernt":
-                os.remove(weg)
-            else:
-                vorher = os.stat(weg).st_mtime
-                with open(weg, "ab") as datei:
-                    datei.write(b"A=danach\r\n")
-                os.utime(weg, (vorher + 10, vorher + 10))  # a modification time the browser can tell apart
-            treiber.execute_script(ABLEGEN)
+        # picked, which the browser refuses to read): the program's notice in
+        # the page's box, in German, and no download.
+        NICHT_MEHR_LESBAR = ("cdb-Datei nicht lesbar:\n\nweg.cdb\n\ndie Datei ist nicht mehr zu lesen (entfernt, umbenannt "
+                             "oder geändert, seit sie gewählt wurde)")
+
+        def nicht_lesbar(art, ziel):
             status = warten_auf_ende()
             titel = treiber.find_element(By.ID, "hinweisTitel").text
             text = treiber.find_element(By.ID, "hinweisText").get_attribute("textContent")
             offen = treiber.execute_script("return document.getElementById('hinweis').open")
-            pruefe(status == "1" and offen and titel == "Häää?" and text ==
-                   "cdb-Datei nicht lesbar:\n\nweg.cdb\n\ndie Datei ist nicht mehr zu lesen (entfernt, umbenannt oder "
-                   "geändert, seit sie gewählt wurde)" and os.listdir(ziel) == [],
+            pruefe(status == "1" and offen and titel == "Häää?" and text == NICHT_MEHR_LESBAR and os.listdir(ziel) == [],
                    f"nicht lesbare Datei ({art}): deutscher Hinweis, kein Download", f"{status} {titel} {text!r}")
+
+        weg = os.path.join(dateien, "weg.cdb")
+        shutil.copy(os.path.join(fixtures, "beispiel.cdb"), weg)
+        laden()
+        ziel = neuer_download()
+        treiber.find_element(By.ID, "testeingabe").send_keys(weg)
+        vorher = os.stat(weg).st_mtime
+        with open(weg, "ab") as datei:
+            datei.write(b"A=danach\r\n")
+        os.utime(weg, (vorher + 10, vorher + 10))  # a modification time the browser can tell apart
+        treiber.execute_script(ABLEGEN)
+        nicht_lesbar("geändert", ziel)
 
         # A long run shows its progress, and the cancel button ends it. A file
         # dropped meanwhile is said to come next, and does.
@@ -249,6 +248,20 @@ def main():
         pruefe(sichtbar and status == "0" and namen == ["beispiel.cdb.xls"] and
                haben == nativ(os.path.join(fixtures, "beispiel.cdb"))[0],
                "langer Lauf: Fortschritt, abgebrochen; die abgelegte Datei danach", f"{sichtbar} {status} {namen}")
+
+        # A file picked with the button while a run is going, and removed
+        # before its turn: the page's file still has its size, the browser
+        # finds nothing to read.
+        laden()
+        ziel = neuer_download()
+        treiber.find_element(By.ID, "waehlen").send_keys(riesig)
+        abbrechen = treiber.find_element(By.ID, "abbrechen")
+        WebDriverWait(treiber, FRIST).until(lambda t: abbrechen.is_displayed())
+        shutil.copy(os.path.join(fixtures, "beispiel.cdb"), weg)
+        treiber.find_element(By.ID, "waehlen").send_keys(weg)
+        os.remove(weg)
+        abbrechen.click()
+        nicht_lesbar("entfernt, während ein anderer Lauf ging", ziel)
         os.remove(riesig)
 
         # At a phone's width, a small window's and a desktop's: no text is cut

@@ -2,6 +2,8 @@
 
 #include "system/signale_posix.h"
 
+#include <QTimer>
+
 #include <clocale>
 
 namespace cdb2xls::qt {
@@ -15,7 +17,9 @@ void SignaleNurImHauptfaden::hauptfadenFreigeben() { ::pthread_sigmask(SIG_SETMA
 
 Anwendung::Anwendung(int& argc, char** argv) : SignaleNurImHauptfaden(), QApplication(argc, argv) {
     std::setlocale(LC_NUMERIC, "C");
-    hauptfadenFreigeben();
+    // Released once the event loop runs: Qt starts more threads while it
+    // shows the first window (D-Bus), after this constructor.
+    QTimer::singleShot(0, this, [this] { hauptfadenFreigeben(); });
 }
 
 }  // namespace cdb2xls::qt

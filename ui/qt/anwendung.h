@@ -12,7 +12,7 @@ namespace cdb2xls::qt {
 // does not block it, also while the main thread holds it back for a file
 // that must go with it (SignaleZurueck, which blocks for its thread only).
 // So Qt's threads start with those signals blocked, and only the main
-// thread takes them.
+// thread takes them, from the moment its event loop runs.
 class SignaleNurImHauptfaden {
 protected:
     SignaleNurImHauptfaden();
