@@ -104,17 +104,7 @@ for groesse in 16 32 48 64 128 256; do
 done
 
 # --- A clean Debian root: install, use, remove ---------------------------------
-grund=$(wurzel_grund "$o")
-if [ -n "$grund" ]; then
-    echo "übersprungen: Installation in einer sauberen Debian-Wurzel ($grund)"
-    ergebnis
-    exit
-fi
-if ! wurzel_anlegen "$o/wurzel"; then
-    nicht_ok "saubere Debian-Wurzel angelegt"
-    ergebnis
-    exit
-fi
+wurzel_bereit "Installation in einer sauberen Debian-Wurzel"
 cp "$programm_deb" "$fenster_deb" "$fixtures/beispiel.cdb" "$fixtures/beispiel.xls" "$wurzel/tmp/"
 # Ordinary desktop tools first, so their triggers show what our files do.
 drinnen 'apt-get update -qq && apt-get install -y -qq --no-install-recommends man-db shared-mime-info \

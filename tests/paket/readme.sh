@@ -20,17 +20,7 @@ version=$(sed -n 's/^project(cdb2xls VERSION \([0-9.]*\).*/\1/p' "$quelle/CMakeL
 arch=$(dpkg --print-architecture)
 o=$(neuer_ordner)
 
-grund=$(wurzel_grund "$o")
-if [ -n "$grund" ]; then
-    echo "übersprungen: die README-Befehle in einer sauberen Debian-Wurzel ($grund)"
-    ergebnis
-    exit
-fi
-if ! wurzel_anlegen "$o/wurzel"; then
-    nicht_ok "saubere Debian-Wurzel angelegt"
-    ergebnis
-    exit
-fi
+wurzel_bereit "die README-Befehle in einer sauberen Debian-Wurzel"
 drinnen 'apt-get update -qq && apt-get install -y -qq --no-install-recommends git ca-certificates' >"$o/wurzel.log" 2>&1
 erwarte "Wurzel mit git" "$?" 0
 klon=$wurzel/root/cdb2xls

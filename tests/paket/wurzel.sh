@@ -37,6 +37,23 @@ wurzel_anlegen() {
     return 0
 }
 
+# wurzel_bereit WAS: the clean root in $o/wurzel; where none can be had,
+# the script ends here, saying that WAS is skipped and why.
+wurzel_bereit() {
+    local grund
+    grund=$(wurzel_grund "$o")
+    if [ -n "$grund" ]; then
+        echo "übersprungen: $1 ($grund)"
+        ergebnis
+        exit
+    fi
+    if ! wurzel_anlegen "$o/wurzel"; then
+        nicht_ok "saubere Debian-Wurzel angelegt"
+        ergebnis
+        exit
+    fi
+}
+
 # drinnen BEFEHL: runs a shell command as root in the root, with /proc,
 # /dev and /run of its own, mounted in a mount namespace of its own, so
 # nothing of them reaches the machine's. No display, the C.UTF-8 locale.
