@@ -89,6 +89,7 @@ public:
         if (fd_ < 0) {
             if (!ohneUnbenannteDateien(errno)) fehler(errno);
             resteEntfernen(ordner_);
+            entferntBeschreibbarPruefen();
             return;
         }
         name_ = "/proc/self/fd/" + std::to_string(fd_);
@@ -155,6 +156,48 @@ public:
     std::int64_t stelle(std::FILE* datei) const override { return ::ftello(datei); }
 
 private:
+    // The library writes each of its temporary files after it removed its
+    // name (lxw_tmpfile). Where the file system does not keep writing such
+    // a file as the same one (fusefat writes into a new file of its own
+    // naming, and keeps a .fuse_hidden* of the old), the workbook cannot be
+    // made there, and what the library leaves could not be found again. So
+    // that is tried first, in a private folder that goes again with all
+    // that was made in it, and said before anything else is made.
+    void entferntBeschreibbarPruefen() {
+        SignaleZurueck zurueck;  // while the folder has a name
+        std::string vorlage = ordner_ + "/" + kVorlage;
+        if (::mkdtemp(vorlage.data()) == nullptr) fehler(errno);
+        const int ordner = ::open(vorlage.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int grund = ordner < 0 ? errno : 0;
+        bool dasselbe = true;
+        if (ordner >= 0) {
+            ::flock(ordner, LOCK_EX | LOCK_NB);  // no other run's leftover
+            const int probe = ::openat(ordner, kMappe, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (probe < 0) {
+                grund = errno;
+            } else {
+                entfernen(ordner, kMappe, 0);
+                if (::write(probe, "PK", 2) != 2) grund = errno != 0 ? errno : EIO;
+                if (::close(probe) != 0 && grund == 0) grund = errno;
+            }
+            // Whatever stands in it now was made by this test.
+            ungesperrteReste(
+                ordner, ".", [](const char* name) { return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0; },
+                [&dasselbe](int fd, const char* name, int) {
+                    dasselbe = false;
+                    entfernen(fd, name, 0);
+                });
+            ::close(ordner);
+        }
+        entfernen(AT_FDCWD, vorlage.c_str(), AT_REMOVEDIR);
+        if (grund != 0) fehler(grund);
+        if (!dasselbe) {
+            throw SchreibFehler(bezeichnung_ +
+                                ": eine Datei, deren Name schon entfernt ist, schreibt dieses Dateisystem nicht weiter"
+                                " (die Arbeitsmappe braucht das)");
+        }
+    }
+
     void wegraeumen() {
         if (privat_.empty()) return;
         entfernen(AT_FDCWD, name_.c_str(), 0);

@@ -306,7 +306,20 @@ else
 fi
 
 # 6. $TMPDIR on a FUSE file system (no unnamed files there): nothing is
-#    left in it after a workbook.
+#    left in it after a workbook. fusefat does not go on writing a file
+#    whose name was removed, as the library writes its own: said before
+#    anything is made, the earlier workbook kept.
+if [ -n "${fremd_ort[vfat]:-}" ]; then
+    ort=${fremd_ort[vfat]}
+    mkdir -p "$ort/tmp" && chmod 777 "$ort/tmp"
+    o=$(neuer_ordner)
+    cp "$beispiel" "$o/CDs.cdb"
+    printf 'vorher' >"$o/CDs.cdb.xlsx"
+    (cd "$o" && TMPDIR=$ort/tmp "$fuer_alle" --xlsx CDs.cdb 2>"$testwurzel/.fehler")
+    erwarte "TMPDIR auf vfat: gesagt, nichts gemacht, frühere Arbeitsmappe" \
+        "$?:$(cat "$testwurzel/.fehler"):$(cat "$o/CDs.cdb.xlsx"):$(ls -A "$ort/tmp")" \
+        "1:cdb2xls: Ausgabe-Datei nicht schreibbar: CDs.cdb.xlsx: Ordner für Zwischendateien $ort/tmp (TMPDIR): eine Datei, deren Name schon entfernt ist, schreibt dieses Dateisystem nicht weiter (die Arbeitsmappe braucht das):vorher:"
+fi
 for art in ntfs exfat; do
     ort=${fremd_ort[$art]:-}
     [ -n "$ort" ] || continue
