@@ -145,12 +145,26 @@ constexpr std::string_view kZwischenVorne = ".cdb2xls-";
 constexpr std::string_view kZwischenHinten = ".tmp";
 constexpr std::string_view kZwischenZiffern = "0123456789abcdefghijklmnopqrstuv";  // 5 bits each
 constexpr std::size_t kZwischenStellen = 8;
+constexpr std::size_t kZufallsstellen = 6;  // and two that check them
+
+// The two digits that end a name of ours: the weighted sum of the six
+// before them, as 10 bits. A file someone else named in our form passes
+// for one of ours only by a chance of 1 in 1,024; only ours are ever
+// taken for a dead run's leftover.
+std::string pruefziffern(std::string_view zufall) {
+    unsigned summe = 0;
+    for (std::size_t i = 0; i < zufall.size(); ++i) {
+        summe += static_cast<unsigned>(i + 1) * static_cast<unsigned>(kZwischenZiffern.find(zufall[i]));
+    }
+    summe %= 1024;
+    return {kZwischenZiffern[summe & 31], kZwischenZiffern[summe >> 5]};
+}
 }  // namespace
 
 std::string zwischenname(std::uint64_t zahl) {
-    std::string name(kZwischenVorne);
-    for (std::size_t i = 0; i < kZwischenStellen; ++i, zahl >>= 5) name += kZwischenZiffern[zahl & 31];
-    return name.append(kZwischenHinten);
+    std::string zufall;
+    for (std::size_t i = 0; i < kZufallsstellen; ++i, zahl >>= 5) zufall += kZwischenZiffern[zahl & 31];
+    return std::string(kZwischenVorne) + zufall + pruefziffern(zufall) + std::string(kZwischenHinten);
 }
 
 bool istZwischenname(const std::string& name) {
@@ -159,7 +173,9 @@ bool istZwischenname(const std::string& name) {
     if (n.substr(0, kZwischenVorne.size()) != kZwischenVorne || n.substr(n.size() - kZwischenHinten.size()) != kZwischenHinten) {
         return false;
     }
-    return n.substr(kZwischenVorne.size(), kZwischenStellen).find_first_not_of(kZwischenZiffern) == std::string_view::npos;
+    const std::string_view ziffern = n.substr(kZwischenVorne.size(), kZwischenStellen);
+    return ziffern.find_first_not_of(kZwischenZiffern) == std::string_view::npos &&
+           ziffern.substr(kZufallsstellen) == pruefziffern(ziffern.substr(0, kZufallsstellen));
 }
 
 std::unique_ptr<Ausgabe> ausgabeErstellen(Dateien& dateien, const std::string& pfad, Eingabe& eingabe) {

@@ -51,9 +51,9 @@ std::unique_ptr<Ausgabe> ausgabeErstellen(Dateien& dateien, const std::string& p
 
 // The name of a file beside the target while the table is written: short
 // and always of the same length, so any name the target may have leaves
-// room for it. `zahl` makes it unique.
+// room for it. `zahl` makes it unique; two digits at its end check it.
 std::string zwischenname(std::uint64_t zahl);
-// Whether `name` is one that zwischenname() gives.
+// Whether `name` is one that zwischenname() gives, its check digits too.
 bool istZwischenname(const std::string& name);
 
 }  // namespace cdb2xls

@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Namen, NamenTest,
 
 TEST(Zwischenname, KurzGleichLangUndVerschieden) {
     std::set<std::string> namen;
-    for (std::uint64_t z : {0ULL, 1ULL, 31ULL, 32ULL, 0xFFFFFFFFFFULL, 0x123456789ULL}) {
+    for (std::uint64_t z : {0ULL, 1ULL, 31ULL, 32ULL, 0x3FFFFFFFULL, 0x123456789ULL}) {
         const std::string name = zwischenname(z);
         EXPECT_EQ(name.size(), 21u) << name;
         EXPECT_EQ(name.find_first_of("/\\:*?\"<>| "), std::string::npos) << name;
@@ -215,10 +215,13 @@ TEST(Zwischenname, KurzGleichLangUndVerschieden) {
     EXPECT_EQ(namen.size(), 6u);
 }
 
-// Only names of that form are taken for a leftover of ours.
+// Only names of that form, with their check digits, are taken for a
+// leftover of ours: "abcdef" checks as "o8" (1*10 + 2*11 + ... + 6*15 = 280).
 TEST(Zwischenname, FremdeNamen) {
-    for (const char* name : {".cdb2xls-abcdefgh.tm", ".cdb2xls-abcdefghi.tmp", ".cdb2xls-abcdefgw.tmp",
-                             "cdb2xls-abcdefgh.tmp", ".cdb2xls-ABCDEFGH.tmp", ".cdb2xls-abcdefgh.tmp~", ""}) {
+    EXPECT_TRUE(istZwischenname(".cdb2xls-abcdefo8.tmp"));
+    for (const char* name : {".cdb2xls-abcdefgh.tmp", ".cdb2xls-abcdefo9.tmp", ".cdb2xls-abcdefo8.tm",
+                             ".cdb2xls-abcdefo8x.tmp", "cdb2xls-abcdefo8.tmp", ".cdb2xls-ABCDEFO8.tmp",
+                             ".cdb2xls-abcdefo8.tmp~", ""}) {
         EXPECT_FALSE(istZwischenname(name)) << name;
     }
 }

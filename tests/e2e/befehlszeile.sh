@@ -115,13 +115,17 @@ erwarte_inhalt "versteckte Datei zählt" "$o/.versteckt.cdb.xls" "$fixtures/beis
 lauf "$o" verweis.cdb
 erwarte_inhalt "Verweis auf eine Datei zählt" "$o/verweis.cdb.xls" "$fixtures/beispiel.xls"
 
-# An input whose name is that of a dead run's file beside the target: the
-# run converts it and does not take it for a leftover.
-cp "$beispiel" "$o/.cdb2xls-abcdefgh.tmp"
-lauf "$o" .cdb2xls-abcdefgh.tmp rest
-erwarte "Eingabe namens .cdb2xls-abcdefgh.tmp: umgewandelt" "$status:$fehler" "0:"
-erwarte_inhalt "Eingabe namens .cdb2xls-abcdefgh.tmp: bleibt" "$o/.cdb2xls-abcdefgh.tmp" "$beispiel"
-rm -f "$o/.cdb2xls-abcdefgh.tmp" "$o/rest.xls"
+# An input whose name is that of a dead run's file beside the target (its
+# check digits too: "abcdef" checks as "o8"): the run converts it and does
+# not take it for a leftover. A user's file of that form with other digits
+# is no leftover either, and stays.
+cp "$beispiel" "$o/.cdb2xls-abcdefo8.tmp"
+printf 'meins' >"$o/.cdb2xls-abcdefgh.tmp"
+lauf "$o" .cdb2xls-abcdefo8.tmp rest
+erwarte "Eingabe namens .cdb2xls-abcdefo8.tmp: umgewandelt" "$status:$fehler" "0:"
+erwarte_inhalt "Eingabe namens .cdb2xls-abcdefo8.tmp: bleibt" "$o/.cdb2xls-abcdefo8.tmp" "$beispiel"
+erwarte "eine Datei des Benutzers in unserer Form, andere Prüfziffern: bleibt" "$(cat "$o/.cdb2xls-abcdefgh.tmp")" meins
+rm -f "$o/.cdb2xls-abcdefo8.tmp" "$o/.cdb2xls-abcdefgh.tmp" "$o/rest.xls"
 
 # No list section: an empty table, a warning, success.
 cp "$fixtures/ohne_liste.cdb" "$o/ohne.cdb"
