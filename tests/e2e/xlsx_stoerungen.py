@@ -137,7 +137,7 @@ def main():
         # Too few files that the run may open, at each step of the way, also
         # inside the library while it packs: each failure is our notice
         # alone, and the earlier workbook stays.
-        aus_der_bibliothek = not schlicht
+        aus_der_bibliothek = False
         if not schlicht:
             print("übersprungen: zu wenige Dateien (kein Programm ohne Sanitizer angegeben)")
         with open(os.path.join(ordner, "klein.cdb"), "wb") as datei:
@@ -151,7 +151,8 @@ def main():
             abgelehnt(f"höchstens {anzahl} offene Dateien", antwort, "dateien.xlsx", "Too many open files")
             aus_der_bibliothek |= "Zwischendatei für die Arbeitsmappe nicht anzulegen" in antwort.stderr.decode()
             tmpdir_leer(f"höchstens {anzahl} offene Dateien")
-        pruefe(aus_der_bibliothek, "zu wenige Dateien: auch beim Packen in der Bibliothek")
+        if schlicht:  # skipped is not passed
+            pruefe(aus_der_bibliothek, "zu wenige Dateien: auch beim Packen in der Bibliothek")
 
         # $TMPDIR on a small file system that fills up (root: a tmpfs of its own).
         voll = os.path.join(ordner, "voller_tmpdir")
