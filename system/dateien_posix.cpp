@@ -167,6 +167,16 @@ void resteEntfernen(int ordner, const std::optional<Dateikennung>& eingabe) {
 // As many links in a row as Linux follows (its MAXSYMLINKS).
 constexpr int kHoechsteVerweise = 40;
 
+// Whether an entry of another user's in the folder `ordner` is held to the
+// rules the kernel keeps for shared folders (fs.protected_*): in a sticky
+// folder open to all, such as /tmp, only the user's own entries and those
+// of the folder's owner are taken.
+bool fremdImGemeinsamenOrdner(uid_t besitzer, const struct stat& ordner) {
+    constexpr mode_t kGemeinsam = S_ISVTX | S_IWOTH;
+    if ((ordner.st_mode & kGemeinsam) != kGemeinsam) return false;
+    return besitzer != ::geteuid() && besitzer != ordner.st_uid;
+}
+
 // Whether the system lets this process follow the link `verweis` that stands
 // in the folder `ordner`, as it decides for the shell's ">" (Linux's
 // fs.protected_symlinks, Debian's default): in a sticky folder open to all,
@@ -174,9 +184,7 @@ constexpr int kHoechsteVerweise = 40;
 // rule holds here whatever the setting, as the table is written through
 // the link's target, where the system would not look at the link again.
 bool darfFolgen(const struct stat& verweis, const struct stat& ordner) {
-    constexpr mode_t kGemeinsam = S_ISVTX | S_IWOTH;
-    if ((ordner.st_mode & kGemeinsam) != kGemeinsam) return true;
-    return verweis.st_uid == ::geteuid() || verweis.st_uid == ordner.st_uid;
+    return !fremdImGemeinsamenOrdner(verweis.st_uid, ordner);
 }
 
 // Whether the system lets this process write into the existing file `datei`
@@ -187,10 +195,8 @@ bool darfFolgen(const struct stat& verweis, const struct stat& ordner) {
 // it there would read the table, and a FIFO would hold the run. The rule
 // holds here whatever the setting, also for root, as the kernel's does.
 bool darfSchreiben(const struct stat& datei, const struct stat& ordner) {
-    constexpr mode_t kGemeinsam = S_ISVTX | S_IWOTH;
-    if ((ordner.st_mode & kGemeinsam) != kGemeinsam) return true;
     if (!S_ISREG(datei.st_mode) && !S_ISFIFO(datei.st_mode)) return true;
-    return datei.st_uid == ::geteuid() || datei.st_uid == ordner.st_uid;
+    return !fremdImGemeinsamenOrdner(datei.st_uid, ordner);
 }
 
 // The target's folder, for the *at() calls. A folder that lets no new file
@@ -484,11 +490,11 @@ std::unique_ptr<Zwischendatei> SystemDateien::erstelleUnbenannte(const std::stri
     // there leaves a named file, which the next run removes. So it is
     // locked as a named one is, before it has a name.
     sperren(fd.get());
-    resteEntfernen(ordner.get(), eingabe_);
     // It is named at the end through its link in /proc; without /proc a
-    // named file serves instead.
+    // named file serves instead (and erstelleBenannte looks for leftovers).
     const std::string verweis = "/proc/self/fd/" + std::to_string(fd.get());
     if (::access(verweis.c_str(), F_OK) != 0) return nullptr;
+    resteEntfernen(ordner.get(), eingabe_);
     return std::make_unique<PosixZwischendatei>(ordner.freigeben(), fd.freigeben(), std::string());
 }
 
