@@ -53,9 +53,10 @@ void hilfeZeigen() {
         "  --xlsx     eine Excel-Arbeitsmappe AUSGABE.xlsx schreiben (Office Open XML,\n"
         "             jede Zelle Text) statt der TAB-getrennten Tabelle AUSGABE.xls\n"
         "  --zeichensatz=NAME\n"
-        "             die cdb-Datei für die Arbeitsmappe in diesem Zeichensatz lesen\n"
-        "             (wie iconv ihn nennt: CP1250, CP1251, ...; sonst Windows-1252);\n"
-        "             die .xls-Tabelle behält die Bytes, wie sie sind\n"
+        "             die cdb-Datei für die Arbeitsmappe in diesem Zeichensatz lesen:\n"
+        "             UTF-8 oder eine Codepage, wie iconv sie nennt (CP1250, CP1251,\n"
+        "             ...); ohne die Option jede Zelle in UTF-8, wo sie es ist, sonst\n"
+        "             in Windows-1252. Die .xls-Tabelle behält die Bytes, wie sie sind\n"
         "  --desktop  Hinweise zusätzlich als Meldungsfenster zeigen (für den Start\n"
         "             vom Desktop oder aus dem Dateimanager)\n"
         "  -h, --help diese Hilfe anzeigen und beenden\n"
@@ -138,14 +139,14 @@ int main(int argc, char** argv) {
                 desktop = true;
             } else if (argument == "--xlsx") {
                 xlsx = true;
-            } else if (argument.rfind("--zeichensatz=", 0) == 0) {
-                zeichensatzName = argument.substr(argument.find('=') + 1);
-            } else if (argument == "--zeichensatz") {  // the name as the next argument, as getopt_long takes it
-                if (i + 1 == argc) {
+            } else if (argument.rfind("--zeichensatz=", 0) == 0 || argument == "--zeichensatz") {
+                // The name after "=" or as the next argument, as getopt_long takes it.
+                const bool getrennt = argument == "--zeichensatz";
+                zeichensatzName = getrennt ? (i + 1 < argc ? argv[++i] : "") : argument.substr(argument.find('=') + 1);
+                if (zeichensatzName.empty()) {
                     std::fprintf(stderr, "%s: Option „--zeichensatz“ braucht einen Namen\n", kProgramm);
                     return falscherAufruf();
                 }
-                zeichensatzName = argv[++i];
             } else {
                 std::fprintf(stderr, "%s: unbekannte Option „%s“\n", kProgramm, argument.c_str());
                 return falscherAufruf();
@@ -169,15 +170,15 @@ int main(int argc, char** argv) {
         }
     }
 
-    cdb2xls::Zeichentabelle zeichen = cdb2xls::systemZeichensatz();
+    cdb2xls::Zeichensatz zeichen = cdb2xls::systemZeichensatz();
     if (!zeichensatzName.empty()) {
         std::string grund;
-        const auto tabelle = cdb2xls::zeichensatz(zeichensatzName, grund);
-        if (!tabelle) {
+        const auto gewaehlt = cdb2xls::zeichensatz(zeichensatzName, grund);
+        if (!gewaehlt) {
             std::fprintf(stderr, "%s: --zeichensatz=%s: %s\n", kProgramm, zeichensatzName.c_str(), grund.c_str());
             return falscherAufruf();
         }
-        zeichen = *tabelle;
+        zeichen = *gewaehlt;
         // The .xls table keeps the bytes as they are: the name was checked,
         // but it changes nothing there.
         if (!xlsx) {

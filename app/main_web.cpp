@@ -37,7 +37,8 @@ public:
 // Converts the file the worker holds under `name` into the table
 // `name` + ".xls", or with `xlsx` into the workbook `name` + ".xlsx" (where
 // the page has the workbook writer), its text read in the code page
-// `zeichensatz` (empty: Windows-1252); the program's exit status.
+// `zeichensatz` (empty: automatically, UTF-8 where a cell is, else
+// Windows-1252); the program's exit status.
 extern "C" EMSCRIPTEN_KEEPALIVE int cdb2xls_umwandeln(const char* name, int xlsx, const char* zeichensatz) {
     cdb2xls::web::BrowserDateien dateien(name);
     Seitenmeldung meldung;
@@ -45,14 +46,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int cdb2xls_umwandeln(const char* name, int xlsx
 #if CDB2XLS_SEITE_XLSX
     if (xlsx != 0) {
         std::string grund;
-        cdb2xls::Zeichentabelle zeichen = cdb2xls::windows1252();
+        cdb2xls::Zeichensatz zeichen = cdb2xls::systemZeichensatz();
         if (*zeichensatz != '\0') {
-            const auto tabelle = cdb2xls::zeichensatz(zeichensatz, grund);
-            if (!tabelle) {
+            const auto gewaehlt = cdb2xls::zeichensatz(zeichensatz, grund);
+            if (!gewaehlt) {
                 meldung.melden({cdb2xls::kHinweisTitel, "Zeichensatz nicht verfügbar:", zeichensatz, grund});
                 return 2;
             }
-            zeichen = *tabelle;
+            zeichen = *gewaehlt;
         }
         format = cdb2xls::arbeitsmappenFormat(
             [](const std::string& text) {

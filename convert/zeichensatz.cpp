@@ -1,5 +1,8 @@
 #include "zeichensatz.h"
 
+#include <cctype>
+#include <utility>
+
 namespace cdb2xls {
 namespace {
 
@@ -19,8 +22,54 @@ constexpr Zeichentabelle windows1252Tabelle() {
 
 constexpr Zeichentabelle kWindows1252 = windows1252Tabelle();
 
+// Invisible in a cell: C1 control characters, the private use area, and the
+// replacement character.
+bool unsichtbar(char32_t c) {
+    return (c >= 0x80 && c <= 0x9F) || (c >= 0xE000 && c <= 0xF8FF) || c == 0xFFFD;
+}
+
+// A run of bytes that Windows reads as consecutive characters.
+struct Strecke {
+    unsigned nummer;
+    unsigned char von, bis;
+    char32_t erstes;
+};
+
+// The upper bytes iconv leaves open and Windows does not (Microsoft's
+// best-fit tables, as wine has them too).
+constexpr Strecke kWindowsStrecken[] = {
+    {874, 0xDB, 0xDE, 0xF8C1},  {874, 0xFC, 0xFF, 0xF8C5},  {1253, 0xAA, 0xAA, 0xF8F9}, {1253, 0xD2, 0xD2, 0xF8FA},
+    {1253, 0xFF, 0xFF, 0xF8FB}, {1255, 0xCA, 0xCA, 0x05BA}, {1255, 0xD9, 0xDF, 0xF88D}, {1255, 0xFB, 0xFC, 0xF894},
+    {1255, 0xFF, 0xFF, 0xF896}, {1257, 0xA1, 0xA1, 0xF8FC}, {1257, 0xA5, 0xA5, 0xF8FD},
+};
+
 }  // namespace
 
-const Zeichentabelle& windows1252() { return kWindows1252; }
+Zeichensatz windows1252(Zeichensatz::Lesart lesart) { return codepage("Windows-1252", kWindows1252, lesart); }
+
+Zeichensatz codepage(std::string name, const Zeichentabelle& tabelle, Zeichensatz::Lesart lesart) {
+    Zeichensatz satz;
+    satz.lesart = lesart;
+    satz.name = std::move(name);
+    satz.tabelle = tabelle;
+    for (std::size_t byte = 0x80; byte < tabelle.size(); ++byte) satz.offen[byte] = unsichtbar(tabelle[byte]);
+    return satz;
+}
+
+char32_t windowsZeichen(unsigned nummer, unsigned char byte) {
+    if (byte >= 0x80 && byte < 0xA0) return byte;
+    for (const Strecke& s : kWindowsStrecken) {
+        if (s.nummer == nummer && byte >= s.von && byte <= s.bis) return s.erstes + (byte - s.von);
+    }
+    return 0xFFFD;
+}
+
+bool istUtf8Name(const std::string& name) {
+    std::string kern;
+    for (const char c : name) {
+        if (c != '-' && c != '_') kern += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return kern == "UTF8";
+}
 
 }  // namespace cdb2xls

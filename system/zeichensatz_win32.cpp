@@ -1,16 +1,16 @@
-// Code pages through Windows: each of the 256 bytes as the code page reads
-// it alone.
+// The system's code page through Windows: each of the 256 bytes as the code
+// page reads it alone.
 #include "system/zeichensatz.h"
 
 #include <windows.h>
-
-#include <cstdlib>
 
 namespace cdb2xls {
 namespace {
 
 // The table of code page `seite`, where it has one byte a character and
-// ASCII below; empty otherwise.
+// ASCII below; empty otherwise. A byte the code page does not define reads
+// as Windows reads it (a C1 control character, a private-use character):
+// the core marks those as open.
 std::optional<Zeichentabelle> tabelleVon(UINT seite) {
     CPINFO info{};
     if (!GetCPInfo(seite, &info) || info.MaxCharSize != 1) return std::nullopt;
@@ -18,8 +18,8 @@ std::optional<Zeichentabelle> tabelleVon(UINT seite) {
     for (std::size_t byte = 0; byte < tabelle.size(); ++byte) {
         const char ein = static_cast<char>(byte);
         wchar_t aus[2] = {};
-        const int n = MultiByteToWideChar(seite, MB_ERR_INVALID_CHARS, &ein, 1, aus, 2);
-        tabelle[byte] = n == 1 ? static_cast<char32_t>(aus[0]) : static_cast<char32_t>(byte);
+        const int n = MultiByteToWideChar(seite, 0, &ein, 1, aus, 2);
+        tabelle[byte] = n == 1 ? static_cast<char32_t>(aus[0]) : char32_t{0xFFFD};
         if (byte < 0x80 && tabelle[byte] != byte) return std::nullopt;
     }
     return tabelle;
@@ -27,25 +27,15 @@ std::optional<Zeichentabelle> tabelleVon(UINT seite) {
 
 }  // namespace
 
-std::optional<Zeichentabelle> zeichensatz(const std::string& name, std::string& grund) {
-    // "CP1250", "WINDOWS-1250": the number of the code page.
-    const std::size_t ziffern = name.find_first_of("0123456789");
-    const UINT seite = ziffern == std::string::npos ? 0 : static_cast<UINT>(std::strtoul(name.c_str() + ziffern, nullptr, 10));
-    CPINFO info{};
-    if (seite == 0 || !GetCPInfo(seite, &info)) {
-        grund = "unbekannter Zeichensatz";
-        return std::nullopt;
-    }
-    auto tabelle = tabelleVon(seite);
-    if (!tabelle) grund = "kein Zeichensatz mit einem Byte je Zeichen";
-    return tabelle;
-}
-
-const Zeichentabelle& systemZeichensatz() {
-    // Windows-1252 as it always was, where the system's code page is that
-    // or one of several bytes a character, which a table cannot hold.
-    static const Zeichentabelle tabelle = tabelleVon(GetACP()).value_or(windows1252());
-    return tabelle;
+Zeichensatz systemZeichensatz() {
+    const UINT seite = GetACP();
+    // A system set to UTF-8 for every program ("Beta: Unicode UTF-8").
+    if (seite == CP_UTF8) return windows1252(Zeichensatz::Lesart::utf8);
+    // Windows-1252 as it always was, where the system's code page is one of
+    // several bytes a character, which a table cannot hold.
+    const auto tabelle = tabelleVon(seite);
+    if (!tabelle) return windows1252();
+    return codepage("Windows-" + std::to_string(seite), *tabelle);
 }
 
 }  // namespace cdb2xls

@@ -1,5 +1,6 @@
-// The text of a workbook cell: Windows-1252 to UTF-8, Excel's escapes where
-// a reader would otherwise lose or change a character, and the length limit.
+// The text of a workbook cell: UTF-8 or a code page to UTF-8, Excel's
+// escapes where a reader would otherwise lose or change a character, and the
+// length limit.
 #include "xlsx/zelltext.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,21 @@
 namespace cdb2xls::test {
 namespace {
 
-std::string zelle(const std::string& bytes) {
-    Zelltext z(windows1252());
+using Lesart = Zeichensatz::Lesart;
+
+std::string zelle(const std::string& bytes, Lesart lesart = Lesart::codepage) {
+    const Zeichensatz satz = windows1252(lesart);
+    Zelltext z(satz);
     z.anhaengen(bytes.data(), bytes.size());
     return z.text();
 }
 
 // The same bytes handed over one at a time: a "_" at the end of one piece
-// and an "x" at the start of the next must still be seen together.
-std::string zelleStueckweise(const std::string& bytes) {
-    Zelltext z(windows1252());
+// and an "x" at the start of the next must still be seen together, and so
+// must the bytes of one UTF-8 character.
+std::string zelleStueckweise(const std::string& bytes, Lesart lesart = Lesart::codepage) {
+    const Zeichensatz satz = windows1252(lesart);
+    Zelltext z(satz);
     for (const char c : bytes) z.anhaengen(&c, 1);
     return z.text();
 }
@@ -52,8 +58,55 @@ TEST(Zelltext, KodiertUndMaskiert) {
     }
 }
 
+// Without a choice, a cell that is valid UTF-8 beyond ASCII is read as
+// UTF-8, any other in the code page; a choice reads every cell as it says.
+TEST(Zelltext, Utf8OderCodepage) {
+    struct Lesefall {
+        Lesart lesart;
+        std::string bytes;
+        std::string text;
+        bool alsUtf8;
+        std::size_t unlesbar;
+        unsigned char erstes;
+    };
+    const std::vector<Lesefall> faelle = {
+        {Lesart::automatisch, "G\xc3\xbcnther \xc3\x96hlschl\xc3\xa4ger", "Günther Öhlschläger", true, 0, 0},
+        {Lesart::automatisch, "\xef\xbb\xbf\xe2\x82\xac \xf0\x9f\x8e\xb5", "\ufeff€ 🎵", true, 0, 0},
+        {Lesart::automatisch, "_x\xc3\xa4", "_x005F_xä", true, 0, 0},
+        {Lesart::automatisch, "Die \xc4rzte", "Die Ärzte", false, 0, 0},
+        {Lesart::automatisch, "Album", "Album", false, 0, 0},
+        {Lesart::automatisch, "\xc0\xaf", "À¯", false, 0, 0},              // overlong
+        {Lesart::automatisch, "\xed\xa0\x80", "í\u00a0€", false, 0, 0},   // a surrogate
+        {Lesart::automatisch, "\xf4\x90\x80\x80", "ô\u0090€€", false, 1, 0x90},  // beyond U+10FFFF
+        {Lesart::automatisch, "\xc3\xa4\xc3", "Ã¤Ã", false, 0, 0},     // broken off at the end
+        {Lesart::automatisch, "\xc3\xa4 \x81", "Ã¤ \u0081", false, 1, 0x81},
+        {Lesart::codepage, "G\xc3\xbcnther", "GÃ¼nther", false, 0, 0},
+        {Lesart::codepage, "\x81\x8d\x8f\x90\x9d", "\u0081\u008d\u008f\u0090\u009d", false, 5, 0x81},
+        {Lesart::utf8, "G\xc3\xbcnther", "Günther", true, 0, 0},
+        {Lesart::utf8, "a\xe4" "b", "a\ufffdb", true, 1, 0xe4},
+        {Lesart::utf8, "\xe2\x82x\xc3", "\ufffdx\ufffd", true, 2, 0xe2},
+        {Lesart::utf8, "\xf0\x9f\x8e\xb5\xbf", "🎵\ufffd", true, 1, 0xbf},
+    };
+    for (const auto& fall : faelle) {
+        const Zeichensatz satz = windows1252(fall.lesart);
+        for (const bool stueckweise : {false, true}) {
+            Zelltext z(satz);
+            if (stueckweise) {
+                for (const char c : fall.bytes) z.anhaengen(&c, 1);
+            } else {
+                z.anhaengen(fall.bytes.data(), fall.bytes.size());
+            }
+            EXPECT_EQ(z.text(), fall.text) << "«" << fall.bytes << "»" << (stueckweise ? ", stückweise" : "");
+            EXPECT_EQ(z.alsUtf8(), fall.alsUtf8) << "«" << fall.bytes << "»";
+            EXPECT_EQ(z.unlesbar(), fall.unlesbar) << "«" << fall.bytes << "»";
+            EXPECT_EQ(z.erstesUnlesbares(), fall.erstes) << "«" << fall.bytes << "»";
+        }
+    }
+}
+
 TEST(Zelltext, LeerNurOhneZeichen) {
-    Zelltext z(windows1252());
+    const Zeichensatz satz = windows1252();
+    Zelltext z(satz);
     EXPECT_TRUE(z.leer());
     z.anhaengen("_", 1);
     EXPECT_FALSE(z.leer());
@@ -72,7 +125,10 @@ TEST(Zelltext, SchneidetNachHoechstlaengeAb) {
         std::size_t laenge;   // of the text, in bytes
         std::size_t zeichen;  // of the cell's own text that it holds
         bool gekuerzt;
+        Lesart lesart = Lesart::automatisch;
     };
+    std::string noten;  // 🎵: one character, four UTF-8 bytes
+    for (std::size_t i = 0; i < n + 5; ++i) noten += "\xf0\x9f\x8e\xb5";
     const std::vector<Grenzfall> faelle = {
         {std::string(n, 'x'), n, n, false},
         {std::string(n + 1, 'x'), n, n, true},
@@ -84,9 +140,14 @@ TEST(Zelltext, SchneidetNachHoechstlaengeAb) {
         {std::string(n + 1, '\x1f'), n, n, true},
         {std::string(n, '\0'), (n / 7) * 7, n / 7, true},  // a NUL is escaped here, counting 7
         {paare, 4095 * 8 + 7, 4095 * 2 + 1, true},
+        {noten.substr(0, 4 * n), 4 * n, n, false},
+        {noten.substr(0, 4 * n + 4), 4 * n, n, true},
+        {noten, 4 * n, n, true},
+        {std::string(n, '\xe4'), 2 * n, n, false, Lesart::codepage},
     };
     for (const auto& fall : faelle) {
-        Zelltext z(windows1252());
+        const Zeichensatz satz = windows1252(fall.lesart);
+        Zelltext z(satz);
         z.anhaengen(fall.bytes.data(), fall.bytes.size());
         EXPECT_EQ(z.text().size(), fall.laenge) << fall.bytes.size() << " Bytes";
         EXPECT_EQ(z.zeichen(), fall.zeichen) << fall.bytes.size() << " Bytes";

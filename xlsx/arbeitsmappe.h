@@ -19,10 +19,10 @@ namespace cdb2xls {
 // columns left out); the run still succeeds.
 using Warnung = std::function<void(const std::string& text)>;
 
-// The workbook format, which reads the table's bytes through `tabelle`;
+// The workbook format, which reads the table's bytes through `satz`;
 // null where it cannot be had, with the reason in `grund`.
 std::unique_ptr<Tabellenformat> arbeitsmappenFormat(Warnung warnen, std::string& grund,
-                                                    const Zeichentabelle& tabelle = windows1252());
+                                                    const Zeichensatz& satz = windows1252());
 
 }  // namespace cdb2xls
 
@@ -34,17 +34,17 @@ std::unique_ptr<Tabellenformat> arbeitsmappenFormat(Warnung warnen, std::string&
 
 extern "C" {
 // The module's one function: the output that turns the table's bytes, read
-// through `tabelle`, into a workbook written into `datei` (which it takes
+// through `satz`, into a workbook written into `datei` (which it takes
 // over), for the path `pfad`. Throws SchreibFehler.
 CDB2XLS_MODULFUNKTION cdb2xls::Ausgabe* cdb2xls_arbeitsmappe(cdb2xls::Ausgabe* datei, const std::string* pfad,
                                                              const cdb2xls::Warnung* warnen,
-                                                             const cdb2xls::Zeichentabelle* tabelle);
+                                                             const cdb2xls::Zeichensatz* satz);
 using Cdb2xlsArbeitsmappe = cdb2xls::Ausgabe* (*)(cdb2xls::Ausgabe*, const std::string*, const cdb2xls::Warnung*,
-                                                  const cdb2xls::Zeichentabelle*);
+                                                  const cdb2xls::Zeichensatz*);
 }
 
 namespace cdb2xls {
 // The workbook format whose outputs come from the writer's function `neu`.
 std::unique_ptr<Tabellenformat> arbeitsmappenFormatMit(Cdb2xlsArbeitsmappe neu, Warnung warnen,
-                                                      const Zeichentabelle& tabelle);
+                                                      const Zeichensatz& satz);
 }  // namespace cdb2xls

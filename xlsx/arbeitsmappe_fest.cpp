@@ -5,8 +5,8 @@
 
 namespace cdb2xls {
 
-std::unique_ptr<Tabellenformat> arbeitsmappenFormat(Warnung warnen, std::string&, const Zeichentabelle& tabelle) {
-    return arbeitsmappenFormatMit(&cdb2xls_arbeitsmappe, std::move(warnen), tabelle);
+std::unique_ptr<Tabellenformat> arbeitsmappenFormat(Warnung warnen, std::string&, const Zeichensatz& satz) {
+    return arbeitsmappenFormatMit(&cdb2xls_arbeitsmappe, std::move(warnen), satz);
 }
 
 }  // namespace cdb2xls

@@ -10,14 +10,14 @@
 namespace cdb2xls {
 
 std::unique_ptr<Tabellenformat> arbeitsmappenFormat(Warnung warnen, std::string& grund,
-                                                    const Zeichentabelle& tabelle) {
+                                                    const Zeichensatz& satz) {
     const Modulfunktion gefunden = modulFunktion(CDB2XLS_XLSX_MODUL, "cdb2xls_arbeitsmappe");
     const auto neu = reinterpret_cast<Cdb2xlsArbeitsmappe>(gefunden.funktion);
     if (neu == nullptr) {
         grund = gefunden.grund;
         return nullptr;
     }
-    return arbeitsmappenFormatMit(neu, std::move(warnen), tabelle);
+    return arbeitsmappenFormatMit(neu, std::move(warnen), satz);
 }
 
 }  // namespace cdb2xls

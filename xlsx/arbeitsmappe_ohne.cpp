@@ -3,7 +3,7 @@
 
 namespace cdb2xls {
 
-std::unique_ptr<Tabellenformat> arbeitsmappenFormat(Warnung, std::string& grund, const Zeichentabelle&) {
+std::unique_ptr<Tabellenformat> arbeitsmappenFormat(Warnung, std::string& grund, const Zeichensatz&) {
     grund = "ohne libxlsxwriter gebaut";
     return nullptr;
 }

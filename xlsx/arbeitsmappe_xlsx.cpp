@@ -12,6 +12,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -55,9 +56,9 @@ struct MappeFreigeben {
 class ArbeitsmappenAusgabe final : public Ausgabe {
 public:
     ArbeitsmappenAusgabe(std::unique_ptr<Ausgabe> datei, std::string pfad, Warnung warnen,
-                         const Zeichentabelle& tabelle)
+                         const Zeichensatz& satz)
         : datei_(std::move(datei)), pfad_(std::move(pfad)), warnen_(std::move(warnen)), ort_(packortErstellen()),
-          tabelle_(tabelle), zelle_(tabelle_) {
+          satz_(satz), zelle_(satz_) {
         lxw_workbook_options optionen{};
         optionen.constant_memory = LXW_TRUE;
         optionen.use_zip64 = LXW_TRUE;  // the workbook of a large list passes 4 GiB unpacked
@@ -106,6 +107,8 @@ public:
             warnen_(pfad_ + ": " + std::to_string(ausgelassen_) + (ausgelassen_ == 1 ? " Eintrag" : " Einträge") +
                     " jenseits von Spalte " + std::to_string(kSpalten) + " ausgelassen");
         }
+        unlesbareMelden();
+        spaltenbreitenSetzen();
         // The rows' temporary file: all of it must have been written.
         std::FILE* zeilen = blatt_->optimize_tmpfile;
         if (std::fflush(zeilen) != 0 || std::ferror(zeilen)) zwischendateiFehler();
@@ -167,6 +170,14 @@ private:
             warnen_(pfad_ + ": Zeile " + std::to_string(zeile_ + 1) + ", Spalte " + std::to_string(spalte_ + 1) +
                     ": Eintrag nach " + std::to_string(zelle_.zeichen()) + " Zeichen abgeschnitten");
         }
+        if (zelle_.unlesbar() > 0) {
+            if (unlesbar_ == 0) {
+                erstesUnlesbares_ = {zeile_, spalte_, zelle_.erstesUnlesbares(), zelle_.alsUtf8()};
+            }
+            unlesbar_ += zelle_.unlesbar();
+        }
+        if (spalte_ >= laengste_.size()) laengste_.resize(spalte_ + 1);
+        laengste_[spalte_] = std::max(laengste_[spalte_], zelle_.zeichen());
         errno = 0;
         const lxw_error fehler = worksheet_write_string(blatt_, static_cast<lxw_row_t>(zeile_),
                                                         static_cast<lxw_col_t>(spalte_), text.c_str(), nullptr);
@@ -179,6 +190,39 @@ private:
         // the library does not check.
         if (std::ferror(blatt_->optimize_tmpfile)) zwischendateiFehler();
         zelle_.leeren();
+    }
+
+    // Bytes that became no character, or one a cell cannot show, said once:
+    // the first place and how many more.
+    void unlesbareMelden() const {
+        if (unlesbar_ == 0) return;
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", erstesUnlesbares_.byte);
+        std::string text = pfad_ + ": Zeile " + std::to_string(erstesUnlesbares_.zeile + 1) + ", Spalte " +
+                           std::to_string(erstesUnlesbares_.spalte + 1) + ": Byte " + byte +
+                           (erstesUnlesbares_.utf8 ? " gehört zu keinem UTF-8-Zeichen"
+                                                   : " kommt in " + satz_.name + " nicht vor");
+        if (unlesbar_ > 1) text += " (und " + std::to_string(unlesbar_ - 1) + (unlesbar_ == 2 ? " weiteres)" : " weitere)");
+        warnen_(text);
+    }
+
+    // Each column as wide as its longest text, as Calc's import and Excel's
+    // optimal width make it, between the default width and a width that
+    // still leaves room for other columns on the screen. The library writes
+    // the widths when it assembles the sheet at its close, so they may come
+    // after the rows even in its constant-memory mode.
+    void spaltenbreitenSetzen() {
+        constexpr double kVorgabe = 8.43;  // Excel's default, in widths of a digit
+        constexpr double kHoechstens = 60;
+        for (std::size_t spalte = 0; spalte < laengste_.size(); ++spalte) {
+            // A character of proportional type is about as wide as a digit; one more keeps the cell's margins.
+            const double breite = std::min(kHoechstens, static_cast<double>(laengste_[spalte]) + 1);
+            if (breite <= kVorgabe) continue;
+            const auto s = static_cast<lxw_col_t>(spalte);
+            errno = 0;
+            const lxw_error fehler = worksheet_set_column(blatt_, s, s, breite, nullptr);
+            if (fehler != LXW_NO_ERROR) throw SchreibFehler(bibliotheksGrund(fehler, errno));
+        }
     }
 
     void kopieren(const Mappenleser& lesen) {
@@ -199,12 +243,20 @@ private:
     lxw_worksheet* blatt_ = nullptr;
     std::size_t zeile_ = 0;  // 0-based, as the library counts
     std::size_t spalte_ = 0;
-    Zeichentabelle tabelle_;
+    Zeichensatz satz_;
     Zelltext zelle_;
     bool ausserhalb_ = false;  // the current cell lies beyond the last column and holds text
     std::size_t ausgelassen_ = 0;
     std::uint64_t zeilenMitZellen_ = 0;  // the rows the worksheet must hold
     std::size_t letzteZeileMitZelle_ = 0;
+    struct Stelle {
+        std::size_t zeile, spalte;
+        unsigned char byte;
+        bool utf8;
+    };
+    std::size_t unlesbar_ = 0;  // bytes that stand for no character, in all cells
+    Stelle erstesUnlesbares_{};
+    std::vector<std::size_t> laengste_;  // each column's longest text, in characters
 };
 
 }  // namespace
@@ -212,7 +264,7 @@ private:
 
 extern "C" cdb2xls::Ausgabe* cdb2xls_arbeitsmappe(cdb2xls::Ausgabe* datei, const std::string* pfad,
                                                   const cdb2xls::Warnung* warnen,
-                                                  const cdb2xls::Zeichentabelle* tabelle) {
+                                                  const cdb2xls::Zeichensatz* satz) {
     std::unique_ptr<cdb2xls::Ausgabe> eigen(datei);  // taken over, also when the workbook cannot be made
-    return new cdb2xls::ArbeitsmappenAusgabe(std::move(eigen), *pfad, *warnen, *tabelle);
+    return new cdb2xls::ArbeitsmappenAusgabe(std::move(eigen), *pfad, *warnen, *satz);
 }

@@ -1,5 +1,6 @@
-// The text of one cell as a workbook holds it. The table's bytes are in the
-// cdb file's code page (zeichensatz.h); a workbook holds UTF-8 in XML, where a few characters need
+// The text of one cell as a workbook holds it. The table's bytes are read
+// through the run's Zeichensatz (convert/zeichensatz.h): as UTF-8 or in a
+// code page. A workbook holds UTF-8 in XML, where a few characters need
 // Excel's escape "_xHHHH_": the writing library escapes the control
 // characters, and NUL (which cannot pass it in a C string) and a literal
 // "_x" (which a reader would take for the start of an escape) are escaped
@@ -20,32 +21,59 @@ class Zelltext {
 public:
     static constexpr std::size_t kHoechstlaenge = 32767;
 
-    // The bytes are read through `tabelle`, which must outlive the cell.
-    explicit Zelltext(const Zeichentabelle& tabelle) : tabelle_(&tabelle) {}
+    // The bytes are read as `satz` says; it must outlive the cell.
+    explicit Zelltext(const Zeichensatz& satz) : satz_(&satz) {}
 
     // Appends the next bytes of the cell's text.
     void anhaengen(const char* daten, std::size_t anzahl);
-    // The text so far, UTF-8 and escaped; at most kHoechstlaenge characters
-    // as the writing library counts them.
+    bool leer() const { return roh_.empty(); }
+    // The text, UTF-8 and escaped; at most kHoechstlaenge characters as the
+    // writing library counts them. The cell is read when it is complete:
+    // whether it is UTF-8 shows only at its end.
     const std::string& text();
-    // How many characters of the cell's own text it holds (an escape made
-    // here stands for one).
+
+    // What text() found:
+    // how many characters of the cell's own text it holds (an escape made
+    // here stands for one);
     std::size_t zeichen() const { return zeichen_; }
-    bool leer() const { return text_.empty() && !unterstrich_; }
-    // True when characters were cut off.
+    // whether characters were cut off;
     bool gekuerzt() const { return gekuerzt_; }
+    // how many of its bytes stand for no character (bytes the code page
+    // leaves open, or no UTF-8 where the cell was read as UTF-8), and the
+    // first of them;
+    std::size_t unlesbar() const { return unlesbar_; }
+    unsigned char erstesUnlesbares() const { return erstesUnlesbares_; }
+    // whether it was read as UTF-8.
+    bool alsUtf8() const { return alsUtf8_; }
+
     void leeren();
 
 private:
-    void zeichen(unsigned char byte);
+    void lesen();
+    void lesenUtf8();
+    void lesenCodepage();
+    void zeichen(char32_t c);
     void anfuegen(const char* utf8, std::size_t laenge, std::size_t gezaehlt);
+    void unlesbaresByte(unsigned char byte);
+    void pruefeUtf8(unsigned char byte);
 
-    const Zeichentabelle* tabelle_;
+    const Zeichensatz* satz_;
+    std::string roh_;   // the cell's bytes, as many as its text can hold
     std::string text_;
+    bool gelesen_ = false;
+    // The UTF-8 check runs over every byte of the cell, also those beyond roh_.
+    int folgebytes_ = 0;              // continuation bytes still expected
+    unsigned char folgeVon_ = 0x80;   // the range of the next continuation byte
+    unsigned char folgeBis_ = 0xBF;
+    bool utf8Gueltig_ = true;
+    bool ueberAscii_ = false;
     std::size_t gezaehlt_ = 0;  // characters as the writing library counts them
     std::size_t zeichen_ = 0;   // characters of the cell's own text
-    bool unterstrich_ = false;  // a "_" waits for the next byte
+    bool unterstrich_ = false;  // a "_" waits for the next character
     bool gekuerzt_ = false;
+    bool alsUtf8_ = false;
+    std::size_t unlesbar_ = 0;
+    unsigned char erstesUnlesbares_ = 0;
 };
 
 }  // namespace cdb2xls
