@@ -36,12 +36,17 @@ def text(wert):
 # The code pages a cdb file may be in, as the system that wrote it had them
 # (the workbook holds Unicode; the .xls table keeps the bytes as they are).
 ZEICHENSAETZE = (
-    ("", "Windows-1252 (Westeuropa)"),
+    ("", "automatisch"),
+    ("UTF-8", "UTF-8"),
+    ("WINDOWS-1252", "Windows-1252 (Westeuropa)"),
     ("WINDOWS-1250", "Windows-1250 (Mitteleuropa)"),
     ("WINDOWS-1251", "Windows-1251 (Kyrillisch)"),
     ("WINDOWS-1253", "Windows-1253 (Griechisch)"),
     ("WINDOWS-1254", "Windows-1254 (Türkisch)"),
+    ("WINDOWS-1255", "Windows-1255 (Hebräisch)"),
     ("WINDOWS-1257", "Windows-1257 (Baltisch)"),
+    ("WINDOWS-1258", "Windows-1258 (Vietnamesisch)"),
+    ("KOI8-R", "KOI8-R (Russisch, Unix)"),
 )
 
 
@@ -81,7 +86,7 @@ def main():
         "LABEL_HOEHE": pixel("kLabelHoehe"),
         "ARBEITER": quelle,
         "XLSX_WAHL": ('<label><input type="checkbox" id="xlsx"> als Excel-Arbeitsmappe (.xlsx)</label>\n'
-                      '  <label>Zeichensatz der cdb-Datei: <select id="zeichensatz">'
+                      '  <label>Zeichensatz der cdb-Datei: <select id="zeichensatz" disabled>'
                       + "".join(f'<option value="{wert}">{text}</option>' for wert, text in ZEICHENSAETZE)
                       + "</select></label>"
                       if xlsx == "1" else ""),

@@ -145,7 +145,11 @@ def main():
                "Warnung: lange Einträge mit Zeile, Spalte und dem, was blieb", w)
         pruefe("grenzen.xlsx: 5 Einträge jenseits von Spalte 16384 ausgelassen" in w,
                "Warnung: ausgelassene Spalten gezählt", w)
-        pruefe(warnungen["sonderzeichen"] == "", "keine Warnung ohne Grund", warnungen["sonderzeichen"])
+        # X= (the third column) holds the five bytes Windows-1252 leaves open: one warning for all.
+        offen = ": Zeile 1, Spalte 3: Byte 0x81 kommt in Windows-1252 nicht vor (und 4 weitere)"
+        w = warnungen["sonderzeichen"].strip()
+        pruefe(w.startswith("cdb2xls: Warnung: ") and w.endswith(offen) and "\n" not in w,
+               "nur die Warnung vor offenen Bytes, einmal", w)
 
         for mappe, soll in zip(mappen, erwartet):
             gitter, arten = gitter_von_openpyxl(mappe)
@@ -197,7 +201,6 @@ def main():
                    f"Zeichensatz {name or 'vorgegeben (Windows-1252)'}: Arbeitsmappe {soll}, .xls die Bytes",
                    f"{antwort.returncode} {zeile} {bytes_!r} {antwort.stderr.decode()}")
         for name, grund in (("KLINGONISCH", "unbekannter Zeichensatz"),
-                            ("UTF-8", "kein Zeichensatz mit einem Byte je Zeichen"),
                             ("UTF-16", "kein Zeichensatz mit einem Byte je Zeichen")):
             antwort = lauf("--xlsx", f"--zeichensatz={name}", zeichen, os.path.join(ordner, "falsch"))
             meldung = antwort.stderr.decode().splitlines()

@@ -33,6 +33,7 @@ from selenium.webdriver.support.ui import Select, WebDriverWait
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from pruefung import ergebnis, pruefe  # noqa: E402
+from zeichen_faelle import FAELLE  # noqa: E402
 
 # A guard against a page that hangs, not a measure of speed.
 FRIST = 300
@@ -178,16 +179,32 @@ def main():
                 pruefe(status == "0" and gleich and meldung == warnung,
                        f"{name}: Arbeitsmappe wie vom Programm, mit seinen Warnungen",
                        f"Status {status}, {namen}, gleich {gleich}, «{meldung}» statt «{warnung}»")
-            # A list from a Czech or a Russian Windows: read in the code page
-            # chosen, as the program reads it with --zeichensatz.
-            zeichen = os.path.join(dateien, "zeichen.cdb")
-            with open(zeichen, "wb") as datei:
-                datei.write(b"<LIST>\r\nA=\xb3\xc6\xe8\r\nT=\x8a\xe9\r\n$\r\n\r\n")
-            for wahl, soll in (("WINDOWS-1250", ["łĆč", "Šé"]), ("WINDOWS-1251", ["іЖи", "Љй"])):
-                status, ziel = umwandeln([zeichen], "ablegen", xlsx=True, zeichensatz=wahl)
-                namen, haben = download(ziel)
-                zeile = [c.value for c in next(openpyxl.load_workbook(io.BytesIO(haben)).active.iter_rows())]
-                pruefe(status == "0" and zeile == soll, f"Zeichensatz {wahl}: Arbeitsmappe {soll}", f"{status} {zeile}")
+            # Lists in UTF-8 and in code pages: read as chosen ("automatisch":
+            # UTF-8 where a cell is, else Windows-1252), as the program reads
+            # them with --zeichensatz, with its warning.
+            liste = os.path.join(dateien, "liste.cdb")
+            for fall in FAELLE:
+                with open(liste, "wb") as datei:
+                    datei.write(fall.liste())
+                status, ziel = umwandeln([liste], "ablegen", xlsx=True, zeichensatz=fall.wahl)
+                namen, haben = download(ziel) if status == "0" else ([], b"")
+                zeilen = ([tuple(c.value for c in r) for r in openpyxl.load_workbook(io.BytesIO(haben)).active.iter_rows()]
+                          if haben else [])
+                meldung = treiber.find_element(By.ID, "meldung").text
+                warnung = f"cdb2xls: Warnung: liste.cdb.xlsx: {fall.warnung}" if fall.warnung else ""
+                pruefe(status == "0" and zeilen == list(fall.zeilen) and meldung == warnung,
+                       f"Zeichensatz {fall.name} ({fall.wahl or 'automatisch'}): Arbeitsmappe und Warnung",
+                       f"Status {status}, {zeilen}, «{meldung}»")
+            # The choice matters only for a workbook: the .xls keeps the bytes.
+            laden()
+            wahl = treiber.find_element(By.ID, "zeichensatz")
+            freigaben = [wahl.is_enabled()]
+            treiber.find_element(By.ID, "xlsx").click()
+            freigaben.append(wahl.is_enabled())
+            treiber.find_element(By.ID, "xlsx").click()
+            freigaben.append(wahl.is_enabled())
+            pruefe(freigaben == [False, True, False] and Select(wahl).first_selected_option.get_attribute("value") == "",
+                   "Zeichensatz: nur mit Arbeitsmappe wählbar, „automatisch“ vorgewählt", str(freigaben))
         else:
             print("übersprungen: Arbeitsmappen in der Seite (ohne zlib und libxlsxwriter gebaut)")
 

@@ -27,6 +27,13 @@ if(CDB2XLS_WIN_BIBLIOTHEKEN AND CDB2XLS_LINUX_PROGRAMM)
             ${CMAKE_CURRENT_SOURCE_DIR}/fixtures)
   list(APPEND CDB2XLS_WINE_TESTS xlsx_wine)
 endif()
+# The workbook's characters in the system's code page, or UTF-8 where a cell is.
+if(CDB2XLS_WIN_BIBLIOTHEKEN AND EXISTS /usr/bin/python3)
+  add_test(NAME zeichensaetze_wine
+    COMMAND /usr/bin/python3 -m pytest -q -p no:cacheprovider
+            ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_zeichensaetze.py::test_zeichen_der_liste)
+  list(APPEND CDB2XLS_WINE_TESTS zeichensaetze_wine)
+endif()
 # The installer, where wixl built it.
 find_program(MSIINFO msiinfo)
 if(CDB2XLS_WIXL AND MSIINFO)
@@ -37,6 +44,10 @@ if(CDB2XLS_WIXL AND MSIINFO)
 endif()
 # One prefix, one wine server: the tests take turns.
 set_tests_properties(${CDB2XLS_WINE_TESTS} PROPERTIES ENVIRONMENT "${WINE_UMGEBUNG}" RESOURCE_LOCK wineprefix)
+if(TEST zeichensaetze_wine)
+  set_property(TEST zeichensaetze_wine APPEND PROPERTY ENVIRONMENT CDB2XLS_PLATTFORM=windows
+    CDB2XLS_EXE=$<TARGET_FILE:cdb2xls> CDB2XLS_WINE=${CMAKE_CURRENT_SOURCE_DIR}/win32/wine.sh PYTHONDONTWRITEBYTECODE=1)
+endif()
 add_dependencies(fenster_test cdb2xls)  # the icon is made for cdb2xls first
 
 # cdb2xls.exe must run on a bare Windows: no DLLs but the system's own.

@@ -6,14 +6,17 @@
 set -eu
 export WINEPREFIX=${CDB2XLS_WINEPREFIX:?CDB2XLS_WINEPREFIX nicht gesetzt}
 sprache=${CDB2XLS_WINE_LANG:-C.UTF-8}
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=$sprache LC_ALL=$sprache
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Given to wine alone: bash itself would warn on stderr about a language
+# this machine has no locale for, and wine needs none to take its code page.
+sprachumgebung=(env LANG="$sprache" LC_ALL="$sprache")
 mkdir -p "$(dirname "$WINEPREFIX")"
 (
     flock 9
     if [ ! -f "$WINEPREFIX/.bereit" ]; then
-        DISPLAY= wineboot --init >/dev/null 2>&1
+        DISPLAY= "${sprachumgebung[@]}" wineboot --init >/dev/null 2>&1
         wineserver -w
         touch "$WINEPREFIX/.bereit"
     fi
 ) 9>"$WINEPREFIX.lock"
-exec wine "$@"
+exec "${sprachumgebung[@]}" wine "$@"
