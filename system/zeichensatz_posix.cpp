@@ -84,14 +84,14 @@ std::optional<Zeichensatz> zeichensatz(const std::string& name, std::string& gru
         }
     }
     // Where iconv has no character, the workbook holds what Windows makes of
-    // the byte, so it holds the same cells as the Windows program's.
-    if (ohne.any()) {
-        const unsigned nummer = windowsNummer(*tabelle, ohne);
-        for (std::size_t byte = 0x80; byte < tabelle->size(); ++byte) {
-            if (ohne[byte]) (*tabelle)[byte] = windowsZeichen(nummer, static_cast<unsigned char>(byte));
-        }
+    // the byte, so it holds the same cells as the Windows program's; and a
+    // warning names the code page as the Windows program does.
+    const unsigned nummer = windowsNummer(*tabelle, ohne);
+    for (std::size_t byte = 0x80; byte < tabelle->size(); ++byte) {
+        if (ohne[byte]) (*tabelle)[byte] = windowsZeichen(nummer, static_cast<unsigned char>(byte));
     }
-    Zeichensatz satz = codepage(name, *tabelle, Zeichensatz::Lesart::codepage);
+    Zeichensatz satz = codepage(nummer != 0 ? "Windows-" + std::to_string(nummer) : name, *tabelle,
+                                Zeichensatz::Lesart::codepage);
     if (satz.offen.count() == 0x80) {
         grund = "keine Zeichen über 0x7F (wie ASCII); eine Liste nur in ASCII liest cdb2xls ohne --zeichensatz ebenso";
         return std::nullopt;
