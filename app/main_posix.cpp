@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
             } else if (argument.rfind("--zeichensatz=", 0) == 0 || argument == "--zeichensatz") {
                 // The name after "=" or as the next argument, as getopt_long takes it.
                 const bool getrennt = argument == "--zeichensatz";
-                zeichensatzName = getrennt ? (i + 1 < argc ? argv[++i] : "") : argument.substr(argument.find('=') + 1);
+                zeichensatzName = cdb2xls::ohneRaender(
+                    getrennt ? (i + 1 < argc ? argv[++i] : "") : argument.substr(argument.find('=') + 1));
                 if (zeichensatzName.empty()) {
                     std::fprintf(stderr, "%s: Option „--zeichensatz“ braucht einen Namen\n", kProgramm);
                     return falscherAufruf();

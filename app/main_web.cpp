@@ -47,10 +47,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int cdb2xls_umwandeln(const char* name, int xlsx
     if (xlsx != 0) {
         std::string grund;
         cdb2xls::Zeichensatz zeichen = cdb2xls::systemZeichensatz();
-        if (*zeichensatz != '\0') {
-            const auto gewaehlt = cdb2xls::zeichensatz(zeichensatz, grund);
+        const std::string name = cdb2xls::ohneRaender(zeichensatz);
+        if (!name.empty()) {
+            const auto gewaehlt = cdb2xls::zeichensatz(name, grund);
             if (!gewaehlt) {
-                meldung.melden({cdb2xls::kHinweisTitel, "Zeichensatz nicht verfügbar:", zeichensatz, grund});
+                meldung.melden({cdb2xls::kHinweisTitel, "Zeichensatz nicht verfügbar:", name, grund});
                 return 2;
             }
             zeichen = *gewaehlt;

@@ -64,6 +64,13 @@ char32_t windowsZeichen(unsigned nummer, unsigned char byte) {
     return 0xFFFD;
 }
 
+std::string ohneRaender(const std::string& name) {
+    constexpr char kLeer[] = " \t\n\v\f\r";
+    const std::size_t anfang = name.find_first_not_of(kLeer);
+    if (anfang == std::string::npos) return {};
+    return name.substr(anfang, name.find_last_not_of(kLeer) - anfang + 1);
+}
+
 bool istUtf8Name(const std::string& name) {
     std::string kern;
     for (const char c : name) {

@@ -53,6 +53,10 @@ char32_t windowsZeichen(unsigned nummer, unsigned char byte);
 inline constexpr std::array<unsigned, 10> kWindowsCodepages = {874,  1250, 1251, 1252, 1253,
                                                               1254, 1255, 1256, 1257, 1258};
 
+// The name of a character set as given, without blanks around it: iconv
+// ignores them, and takes a blank name for the locale's character set.
+std::string ohneRaender(const std::string& name);
+
 // True when `name` names UTF-8 ("UTF-8", "utf8", ...).
 bool istUtf8Name(const std::string& name);
 

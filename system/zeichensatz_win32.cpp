@@ -29,10 +29,10 @@ std::optional<Zeichentabelle> tabelleVon(UINT seite) {
 
 Zeichensatz systemZeichensatz() {
     const UINT seite = GetACP();
-    // A system set to UTF-8 for every program ("Beta: Unicode UTF-8").
-    if (seite == CP_UTF8) return windows1252(Zeichensatz::Lesart::utf8);
     // Windows-1252 as it always was, where the system's code page is one of
-    // several bytes a character, which a table cannot hold.
+    // several bytes a character, which a table cannot hold; so also on a
+    // system set to UTF-8 for every program, whose lists are UTF-8 (read as
+    // such, cell by cell) or come from an older Windows.
     const auto tabelle = tabelleVon(seite);
     if (!tabelle) return windows1252();
     return codepage("Windows-" + std::to_string(seite), *tabelle);

@@ -104,6 +104,22 @@ TEST(Zelltext, Utf8OderCodepage) {
     }
 }
 
+// A column is as wide as its longest line: a LF in a cell begins a new one;
+// an escape made here is one character of the text.
+TEST(Zelltext, BreiteIstLaengsteZeile) {
+    const std::vector<std::pair<std::string, std::size_t>> faelle = {
+        {"", 0}, {"Nena", 4}, {"Die \xc3\x84rzte", 9}, {"eins\nzweiundzwanzig\ndrei", 14},
+        {"zweiundzwanzig\n", 14}, {"_x_x", 4}, {std::string("a\0b", 3), 3},
+    };
+    const Zeichensatz satz = windows1252();
+    for (const auto& [bytes, breite] : faelle) {
+        Zelltext z(satz);
+        z.anhaengen(bytes.data(), bytes.size());
+        z.text();
+        EXPECT_EQ(z.breite(), breite) << "«" << bytes << "»";
+    }
+}
+
 TEST(Zelltext, LeerNurOhneZeichen) {
     const Zeichensatz satz = windows1252();
     Zelltext z(satz);
@@ -127,8 +143,8 @@ TEST(Zelltext, SchneidetNachHoechstlaengeAb) {
         bool gekuerzt;
         Lesart lesart = Lesart::automatisch;
     };
-    std::string noten;  // 🎵: one character, four UTF-8 bytes
-    for (std::size_t i = 0; i < n + 5; ++i) noten += "\xf0\x9f\x8e\xb5";
+    std::string noten;  // 🎵: one character, four UTF-8 bytes, two UTF-16 units as Excel counts
+    for (std::size_t i = 0; i < n / 2 + 5; ++i) noten += "\xf0\x9f\x8e\xb5";
     const std::vector<Grenzfall> faelle = {
         {std::string(n, 'x'), n, n, false},
         {std::string(n + 1, 'x'), n, n, true},
@@ -140,9 +156,9 @@ TEST(Zelltext, SchneidetNachHoechstlaengeAb) {
         {std::string(n + 1, '\x1f'), n, n, true},
         {std::string(n, '\0'), (n / 7) * 7, n / 7, true},  // a NUL is escaped here, counting 7
         {paare, 4095 * 8 + 7, 4095 * 2 + 1, true},
-        {noten.substr(0, 4 * n), 4 * n, n, false},
-        {noten.substr(0, 4 * n + 4), 4 * n, n, true},
-        {noten, 4 * n, n, true},
+        {noten.substr(0, 4 * (n / 2)), 4 * (n / 2), n / 2, false},
+        {noten.substr(0, 4 * (n / 2) + 4), 4 * (n / 2), n / 2, true},
+        {"x" + noten, 4 * (n / 2) + 1, n / 2 + 1, true},
         {std::string(n, '\xe4'), 2 * n, n, false, Lesart::codepage},
     };
     for (const auto& fall : faelle) {

@@ -44,6 +44,7 @@ ZEICHENSAETZE = (
     ("WINDOWS-1253", "Windows-1253 (Griechisch)"),
     ("WINDOWS-1254", "Windows-1254 (Türkisch)"),
     ("WINDOWS-1255", "Windows-1255 (Hebräisch)"),
+    ("WINDOWS-1256", "Windows-1256 (Arabisch)"),
     ("WINDOWS-1257", "Windows-1257 (Baltisch)"),
     ("WINDOWS-1258", "Windows-1258 (Vietnamesisch)"),
     ("KOI8-R", "KOI8-R (Russisch, Unix)"),

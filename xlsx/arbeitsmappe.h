@@ -32,13 +32,24 @@ std::unique_ptr<Tabellenformat> arbeitsmappenFormat(Warnung warnen, std::string&
 #define CDB2XLS_MODULFUNKTION __attribute__((visibility("default")))
 #endif
 
+// The module's function is found by this name. Its number goes up whenever
+// what the function takes changes (2: a Zeichensatz, where 1 took a table of
+// 256 characters): a program beside a module of another build, or finding
+// an installed one of another version, finds no such function there and
+// says the module is not available, instead of handing it objects it reads
+// otherwise.
+#define CDB2XLS_ARBEITSMAPPE_FUNKTION cdb2xls_arbeitsmappe_2
+#define CDB2XLS_TEXT(name) CDB2XLS_TEXT_(name)
+#define CDB2XLS_TEXT_(name) #name
+
 extern "C" {
 // The module's one function: the output that turns the table's bytes, read
 // through `satz`, into a workbook written into `datei` (which it takes
 // over), for the path `pfad`. Throws SchreibFehler.
-CDB2XLS_MODULFUNKTION cdb2xls::Ausgabe* cdb2xls_arbeitsmappe(cdb2xls::Ausgabe* datei, const std::string* pfad,
-                                                             const cdb2xls::Warnung* warnen,
-                                                             const cdb2xls::Zeichensatz* satz);
+CDB2XLS_MODULFUNKTION cdb2xls::Ausgabe* CDB2XLS_ARBEITSMAPPE_FUNKTION(cdb2xls::Ausgabe* datei,
+                                                                      const std::string* pfad,
+                                                                      const cdb2xls::Warnung* warnen,
+                                                                      const cdb2xls::Zeichensatz* satz);
 using Cdb2xlsArbeitsmappe = cdb2xls::Ausgabe* (*)(cdb2xls::Ausgabe*, const std::string*, const cdb2xls::Warnung*,
                                                   const cdb2xls::Zeichensatz*);
 }

@@ -6,7 +6,7 @@
 namespace cdb2xls {
 
 std::unique_ptr<Tabellenformat> arbeitsmappenFormat(Warnung warnen, std::string&, const Zeichensatz& satz) {
-    return arbeitsmappenFormatMit(&cdb2xls_arbeitsmappe, std::move(warnen), satz);
+    return arbeitsmappenFormatMit(&CDB2XLS_ARBEITSMAPPE_FUNKTION, std::move(warnen), satz);
 }
 
 }  // namespace cdb2xls

@@ -11,7 +11,7 @@ namespace cdb2xls {
 
 std::unique_ptr<Tabellenformat> arbeitsmappenFormat(Warnung warnen, std::string& grund,
                                                     const Zeichensatz& satz) {
-    const Modulfunktion gefunden = modulFunktion(CDB2XLS_XLSX_MODUL, "cdb2xls_arbeitsmappe");
+    const Modulfunktion gefunden = modulFunktion(CDB2XLS_XLSX_MODUL, CDB2XLS_TEXT(CDB2XLS_ARBEITSMAPPE_FUNKTION));
     const auto neu = reinterpret_cast<Cdb2xlsArbeitsmappe>(gefunden.funktion);
     if (neu == nullptr) {
         grund = gefunden.grund;

@@ -177,7 +177,7 @@ private:
             unlesbar_ += zelle_.unlesbar();
         }
         if (spalte_ >= laengste_.size()) laengste_.resize(spalte_ + 1);
-        laengste_[spalte_] = std::max(laengste_[spalte_], zelle_.zeichen());
+        laengste_[spalte_] = std::max(laengste_[spalte_], zelle_.breite());
         errno = 0;
         const lxw_error fehler = worksheet_write_string(blatt_, static_cast<lxw_row_t>(zeile_),
                                                         static_cast<lxw_col_t>(spalte_), text.c_str(), nullptr);
@@ -256,13 +256,13 @@ private:
     };
     std::size_t unlesbar_ = 0;  // bytes that stand for no character, in all cells
     Stelle erstesUnlesbares_{};
-    std::vector<std::size_t> laengste_;  // each column's longest text, in characters
+    std::vector<std::size_t> laengste_;  // each column's longest line of text, in characters
 };
 
 }  // namespace
 }  // namespace cdb2xls
 
-extern "C" cdb2xls::Ausgabe* cdb2xls_arbeitsmappe(cdb2xls::Ausgabe* datei, const std::string* pfad,
+extern "C" cdb2xls::Ausgabe* CDB2XLS_ARBEITSMAPPE_FUNKTION(cdb2xls::Ausgabe* datei, const std::string* pfad,
                                                   const cdb2xls::Warnung* warnen,
                                                   const cdb2xls::Zeichensatz* satz) {
     std::unique_ptr<cdb2xls::Ausgabe> eigen(datei);  // taken over, also when the workbook cannot be made

@@ -90,6 +90,11 @@ void Zelltext::anfuegen(const char* utf8, std::size_t laenge, std::size_t gezaeh
     text_.append(utf8, laenge);
     gezaehlt_ += gezaehlt;
     ++zeichen_;
+    if (laenge == 1 && *utf8 == '\n') {
+        zeile_ = 0;
+    } else {
+        breite_ = std::max(breite_, ++zeile_);
+    }
 }
 
 void Zelltext::zeichen(char32_t c) {
@@ -111,7 +116,7 @@ void Zelltext::zeichen(char32_t c) {
         anfuegen(&ascii, 1, 1);
     } else {
         const std::string folge = utf8(c);
-        anfuegen(folge.data(), folge.size(), 1);
+        anfuegen(folge.data(), folge.size(), c > 0xFFFF ? 2 : 1);
     }
 }
 
@@ -171,6 +176,8 @@ void Zelltext::lesen() {
     text_.clear();
     gezaehlt_ = 0;
     zeichen_ = 0;
+    zeile_ = 0;
+    breite_ = 0;
     unterstrich_ = false;
     gekuerzt_ = false;
     unlesbar_ = 0;
@@ -213,6 +220,8 @@ void Zelltext::leeren() {
     ueberAscii_ = false;
     gezaehlt_ = 0;
     zeichen_ = 0;
+    zeile_ = 0;
+    breite_ = 0;
     unterstrich_ = false;
     gekuerzt_ = false;
     alsUtf8_ = false;

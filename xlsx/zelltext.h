@@ -4,8 +4,9 @@
 // Excel's escape "_xHHHH_": the writing library escapes the control
 // characters, and NUL (which cannot pass it in a C string) and a literal
 // "_x" (which a reader would take for the start of an escape) are escaped
-// here. A cell holds at most 32,767 characters as the library counts them:
-// a character of the text it is given is one, so an escape made here counts
+// here. A cell holds at most 32,767 characters as Excel counts them (in
+// UTF-16): a character of the text the library is given is one, two beyond
+// U+FFFF (which the library would count once), so an escape made here counts
 // as its 7, a control character the library escapes itself as 1. The rest
 // is cut off.
 #pragma once
@@ -27,8 +28,8 @@ public:
     // Appends the next bytes of the cell's text.
     void anhaengen(const char* daten, std::size_t anzahl);
     bool leer() const { return roh_.empty(); }
-    // The text, UTF-8 and escaped; at most kHoechstlaenge characters as the
-    // writing library counts them. The cell is read when it is complete:
+    // The text, UTF-8 and escaped; at most kHoechstlaenge characters as
+    // Excel counts them. The cell is read when it is complete:
     // whether it is UTF-8 shows only at its end.
     const std::string& text();
 
@@ -36,6 +37,8 @@ public:
     // how many characters of the cell's own text it holds (an escape made
     // here stands for one);
     std::size_t zeichen() const { return zeichen_; }
+    // how many characters its longest line holds (a LF in a cell breaks it);
+    std::size_t breite() const { return breite_; }
     // whether characters were cut off;
     bool gekuerzt() const { return gekuerzt_; }
     // how many of its bytes stand for no character (bytes the code page
@@ -69,6 +72,8 @@ private:
     bool ueberAscii_ = false;
     std::size_t gezaehlt_ = 0;  // characters as the writing library counts them
     std::size_t zeichen_ = 0;   // characters of the cell's own text
+    std::size_t zeile_ = 0;     // characters of its line so far
+    std::size_t breite_ = 0;
     bool unterstrich_ = false;  // a "_" waits for the next character
     bool gekuerzt_ = false;
     bool alsUtf8_ = false;

@@ -355,6 +355,13 @@ for fall in "Müll:$(printf 'kein ELF %.0s' $(seq 20)):invalid ELF header" "leer
     erwarte "kaputtes Fenstermodul ($name): Status 1, der erste Grund" \
         "$?:$(grep -c "^cdb2xls: Fenster nicht verfügbar: $k/cdb2xls-fenster.so: $grund" "$o/.fehler")" "1:1"
 done
+# A workbook module of another build, whose function takes what an earlier
+# version passed: refused by its function's name, never called.
+printf 'void *cdb2xls_arbeitsmappe(void) { return 0; }\n' | gcc -shared -fPIC -x c -o "$k/cdb2xls-xlsx.so" -
+(cd "$o" && "$kaputt" --xlsx CDs.cdb fremd 2>"$o/.fehler")
+erwarte "Modul eines anderen Baus: Status 1, nicht verfügbar, nichts geschrieben" \
+    "$?:$(grep -c "^cdb2xls: --xlsx ist nicht verfügbar: .*undefined symbol: cdb2xls_arbeitsmappe_2" "$o/.fehler"):$(ls "$o" | grep -c fremd)" \
+    "1:1:0"
 untergeschoben "kaputte Module"
 
 # 10. A link whose target is missing: the table is made where it points,

@@ -69,6 +69,7 @@ def test_zeichen_der_liste(fall, tmp_path):
 
 @pytest.mark.parametrize("name,grund", [
     ("", "Option „--zeichensatz“ braucht einen Namen"),
+    (" \t", "Option „--zeichensatz“ braucht einen Namen"),  # iconv: the locale's character set
     ("ASCII", "--zeichensatz=ASCII: keine Zeichen über 0x7F (wie ASCII); "
               "eine Liste nur in ASCII liest cdb2xls ohne --zeichensatz ebenso"),
     ("CP1252//TRANSLIT", "--zeichensatz=CP1252//TRANSLIT: nur der Name eines Zeichensatzes, "
@@ -94,7 +95,7 @@ def soll_breiten(tabelle):
     laengste = {}
     for zeile in tabelle.split("\r"):
         for spalte, zelle in enumerate(zeile.split("\t")):
-            laengste[spalte] = max(laengste.get(spalte, 0), len(zelle))
+            laengste[spalte] = max([laengste.get(spalte, 0)] + [len(z) for z in zelle.split("\n")])
     return {s: min(HOECHSTBREITE, n + 1) if n + 1 > VORGABEBREITE else None for s, n in laengste.items()}
 
 
@@ -109,8 +110,9 @@ def test_spaltenbreiten(quelle, tmp_path):
         with open(liste, "wb") as datei:
             subprocess.run([os.environ["CDB2XLS_ERZEUGEN"], "1"], stdout=datei, check=True)
     else:
-        # A title longer than a screen, an artist in UTF-8 (its characters, not its bytes, count).
-        liste.write_bytes("<LIST>\r\nA=Öhlschläger Ärzte Ünal\r\nT={}\r\nX=CD\r\n$\r\n\r\n".format(
+        # A title longer than a screen, an artist in UTF-8 (its characters,
+        # not its bytes, count), a medium of two short lines (the longer counts).
+        liste.write_bytes("<LIST>\r\nA=Öhlschläger Ärzte Ünal\r\nT={}\r\nX=Compact\nDisc\r\n$\r\n\r\n".format(
             "Symphonie " * 12).encode("utf-8"))
     for argumente in (["liste.cdb"], ["--xlsx", "liste.cdb"]):
         subprocess.run([PROGRAMM, *argumente], cwd=tmp_path, check=True, capture_output=True, timeout=600)

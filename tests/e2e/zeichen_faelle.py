@@ -42,14 +42,17 @@ FAELLE = (
     Fall("Windows-1252", (("Die Ärzte", "„Zugabe“ – Live", "Café"),), "cp1252"),
     Fall("UTF-8", (("Günther Öhlschläger", "Ça va – „Zugabe“", "€ 5"), ("Ærø", "Ελλάδα", "Москва")), "utf-8"),
     Fall("UTF-8 mit BOM", (("Björk", "Jóga", "Ísland"),), "utf-8", bom=True),
+    # The name as the next argument, blanks around it (as a script may quote it).
     Fall("UTF-8 gewählt", (("Mötley Crüe", "Dr. Feelgood", "Hard Rock"),), "utf-8",
-         option=("--zeichensatz=UTF-8",), sprache=None, wahl="UTF-8"),
+         option=("--zeichensatz", " utf-8 "), sprache=None, wahl="UTF-8"),
     Fall("Windows-1250", (("Antonín Dvořák", "Łódź", "Klasika"),), "cp1250",
          option=("--zeichensatz=CP1250",), sprache="pl_PL.UTF-8", wahl="WINDOWS-1250"),
     Fall("Windows-1251", (("Чайковский", "Лебединое озеро", "Балет"),), "cp1251",
          option=("--zeichensatz=WINDOWS-1251",), sprache="ru_RU.UTF-8", wahl="WINDOWS-1251"),
     Fall("Windows-1255", (("שלמה ארצי", "שִׁיר", "פופ"),), "cp1255",
          option=("--zeichensatz=CP1255",), sprache="he_IL.UTF-8", wahl="WINDOWS-1255"),
+    Fall("Windows-1256", (("فيروز", "نسم علينا الهوى", "طرب"),), "cp1256",
+         option=("--zeichensatz=CP1256",), sprache="ar_SA.UTF-8", wahl="WINDOWS-1256"),
     Fall("Windows-1258", (VIETNAMESISCH,), "cp1258",
          option=("--zeichensatz=CP1258",), sprache="vi_VN.UTF-8", wahl="WINDOWS-1258"),
     # No Windows has KOI8-R as its code page.
