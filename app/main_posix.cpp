@@ -94,6 +94,7 @@ public:
     }
     void ohneListe(const std::string& eingabe, bool lfAllein) override {
         std::fprintf(stderr, "%s\n", cdb2xls::ohneListeZeile(eingabe, lfAllein).c_str());
+        if (desktop_) cdb2xls::warnungImFensterZeigen(argc_, argv_, cdb2xls::ohneListeHinweis(eingabe, lfAllein));
     }
 
 private:

@@ -11,9 +11,10 @@ std::string Hinweis::zeile() const {
 std::string warnungZeile(const std::string& text) { return std::string(kProgramm) + ": Warnung: " + text; }
 
 std::string ohneListeZeile(const std::string& eingabe, bool lfAllein) {
-    std::string zeile = std::string(kProgramm) + ": " + eingabe + ": kein <LIST>-Abschnitt gefunden";
-    if (lfAllein) zeile += "; die Zeilen enden mit LF allein, eine cdb-Datei trennt Zeilen mit CR LF";
+    std::string zeile = std::string(kProgramm) + ": " + eingabe + ": " + kOhneListe;
+    if (lfAllein) zeile += std::string("; ") + kLfAllein;
     return zeile;
 }
+
 
 }  // namespace cdb2xls

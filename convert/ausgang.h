@@ -56,6 +56,14 @@ struct Hinweis {
 // "cdb2xls: CDs.cdb: kein <LIST>-Abschnitt gefunden", and why, where its
 // lines end in LF alone (`lfAllein`).
 std::string ohneListeZeile(const std::string& eingabe, bool lfAllein = false);
+inline constexpr char kOhneListe[] = "kein <LIST>-Abschnitt gefunden";
+inline constexpr char kLfAllein[] = "die Zeilen enden mit LF allein, eine cdb-Datei trennt Zeilen mit CR LF";
+// The same as a message box says it, where notices are boxes: a run on the
+// desktop shows no stderr, and a photo dropped by mistake must not pass in
+// silence. Inline: the window module holds no core.
+inline Hinweis ohneListeHinweis(const std::string& eingabe, bool lfAllein = false) {
+    return Hinweis{kHinweisTitel, std::string(kOhneListe) + ":", eingabe, lfAllein ? kLfAllein : ""};
+}
 
 // A warning of a run that still succeeds, one line for stderr:
 // "cdb2xls: Warnung: TEXT".

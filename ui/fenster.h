@@ -20,5 +20,7 @@ std::optional<int> fensterZeigen(int& argc, char** argv, const Umwandlung& umwan
 // Shows the notice as a message box and waits for OK. False when no window
 // can be shown.
 bool hinweisImFensterZeigen(int& argc, char** argv, const Hinweis& hinweis);
+// The same with the warning icon.
+bool warnungImFensterZeigen(int& argc, char** argv, const Hinweis& hinweis);
 
 }  // namespace cdb2xls

@@ -7,4 +7,6 @@ std::optional<int> fensterZeigen(int&, char**, const Umwandlung&) { return std::
 
 bool hinweisImFensterZeigen(int&, char**, const Hinweis&) { return false; }
 
+bool warnungImFensterZeigen(int&, char**, const Hinweis&) { return false; }
+
 }  // namespace cdb2xls

@@ -146,6 +146,24 @@ erwarte "--desktop: Status nach OK" "$?" 1
 [ -n "$box" ] || { echo "  stderr des Programms:"; sed 's/^/    /' "$o/fehler"; }
 erwarte "--desktop: Zeile auf stderr" "$(head -n 1 "$o/fehler")" "cdb2xls: cdb-Datei nicht gefunden: $o/fehlt.cdb"
 
+# --desktop with a photo given by mistake: the warning as a box too, and
+# the run's success after OK.
+printf '\377\330\377\340JFIF' >"$o/urlaub.jpg"
+"$programm" --desktop "$o/urlaub.jpg" >"$o/aus" 2>"$o/fehler" &
+pid=$!
+box=$(sichtbar "$box_titel" $pid)
+erwarte "--desktop, keine cdb-Datei: Warnung erscheint" "${box:+ja}" ja
+if [ -n "$box" ]; then
+    [ -n "$bilder" ] && import -window "$box" "$bilder/warnung.png"
+    xdotool key --window "$box" Return 2>/dev/null
+else
+    kill $pid 2>/dev/null
+fi
+wait $pid
+erwarte "--desktop, keine cdb-Datei: Status nach OK" "$?" 0
+erwarte "--desktop, keine cdb-Datei: Zeile auf stderr" "$(head -n 1 "$o/fehler")" \
+    "cdb2xls: $o/urlaub.jpg: kein <LIST>-Abschnitt gefunden"
+
 # --desktop after a conversion that worked: no box, nothing to wait for.
 cp "$2/beispiel.cdb" "$o/CDs.cdb"
 timeout 20 "$programm" --desktop "$o/CDs.cdb" 2>"$o/fehler"

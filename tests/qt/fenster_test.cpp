@@ -194,6 +194,24 @@ TEST_F(FensterTest, FehlendeDateiMeldetUndSchreibtNichts) {
     }
 }
 
+// A photo dropped by mistake: the run succeeds with an empty table, and the
+// warning is a box with the warning icon, since nobody sees stderr there.
+TEST_F(FensterTest, KeineCdbDateiWarntImFenster) {
+    QFile foto(pfad("urlaub.jpg"));
+    ASSERT_TRUE(foto.open(QIODevice::WriteOnly));
+    foto.write("\xff\xd8\xff\xe0JFIF");
+    foto.close();
+    std::optional<Meldung> meldung;
+    const MeldungBeantworten beantworten(meldung);
+    ASSERT_TRUE(dateienZiehen({"urlaub.jpg"}));
+    warteAufLauf();
+    ASSERT_TRUE(meldung.has_value());
+    EXPECT_EQ(meldung->text, "kein <LIST>-Abschnitt gefunden:\n\n" + pfad("urlaub.jpg"));
+    EXPECT_EQ(meldung->symbol, QMessageBox::Warning);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(lies(pfad("urlaub.jpg.xls")), "");
+}
+
 // A name from an old file system (Latin-1 bytes) shows as it is spelt, not
 // as replacement characters; UTF-8 names and reasons as they are.
 TEST(Hinweisfenster, ZeigtDenPfadWieDasDateisystemIhnNennt) {

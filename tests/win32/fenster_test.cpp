@@ -284,6 +284,7 @@ struct Meldung {
     std::atomic<bool> gefunden{false};
     std::wstring text;
     bool stopSymbol = false;
+    bool warnSymbol = false;
 };
 
 void meldungBeantworten(Meldung& meldung) {
@@ -294,8 +295,9 @@ void meldungBeantworten(Meldung& meldung) {
             GetDlgItemTextW(box, 0xFFFF, text, 1024);
             meldung.text = text;
             const HWND symbol = GetDlgItem(box, 0x440);
-            meldung.stopSymbol = symbol != nullptr && reinterpret_cast<HICON>(SendMessageW(symbol, STM_GETICON, 0, 0)) ==
-                                                          LoadIconW(nullptr, IDI_HAND);
+            const auto bild = symbol != nullptr ? reinterpret_cast<HICON>(SendMessageW(symbol, STM_GETICON, 0, 0)) : nullptr;
+            meldung.stopSymbol = bild != nullptr && bild == LoadIconW(nullptr, IDI_HAND);
+            meldung.warnSymbol = bild != nullptr && bild == LoadIconW(nullptr, IDI_WARNING);
             meldung.gefunden = true;
             PostMessageW(box, WM_COMMAND, IDOK, 0);
             return;
@@ -315,6 +317,22 @@ void fehlendeDatei(const std::wstring& arbeit) {
     pruefe(meldung.stopSymbol, "fehlende Datei: Stopp-Symbol");
     gleich(status, 1, "fehlende Datei: Status nach OK");
     pruefe(!gibtEs(weg + L".xls"), "fehlende Datei: nichts geschrieben");
+}
+
+// A photo dropped by mistake: the run succeeds with an empty table, and the
+// warning is a box (with the warning icon), as the notices are.
+void keineCdbDatei(const std::wstring& arbeit) {
+    const std::wstring foto = arbeit + L"\\urlaub.jpg";
+    std::ofstream(std::filesystem::path(foto), std::ios::binary) << "\xff\xd8\xff\xe0JFIF";
+    Meldung meldung;
+    std::thread antwort(meldungBeantworten, std::ref(meldung));
+    const int status = fallenLassen({foto});
+    antwort.join();
+    pruefe(meldung.gefunden, "keine cdb-Datei: Warnung erscheint");
+    gleich(meldung.text, L"kein <LIST>-Abschnitt gefunden:\r\r" + foto, "keine cdb-Datei: Warnungstext");
+    pruefe(meldung.warnSymbol, "keine cdb-Datei: Warnsymbol");
+    gleich(status, 0, "keine cdb-Datei: Status nach OK");
+    pruefe(lies(foto + L".xls").empty(), "keine cdb-Datei: leere Tabelle");
 }
 
 // Starts cdb2xls.exe with a command line written out in full, as Windows
@@ -425,6 +443,7 @@ int wmain(int argc, wchar_t** argv) {
     rechteBleiben(argv[1], argv[2]);
     daclAufrufe();
     fehlendeDatei(argv[2]);
+    keineCdbDatei(argv[2]);
     befehlszeile(argv[1], argv[2], argv[3]);
     versionsangabe(argv[3]);
     std::printf("%d passed, %d failed\n", bestanden, fehlgeschlagen);

@@ -96,6 +96,9 @@ class Fenstermeldung final : public Meldestelle {
 public:
     explicit Fenstermeldung(QWidget* fenster) : fenster_(fenster) {}
     void melden(const Hinweis& hinweis) override { hinweisZeigen(hinweis, fenster_); }
+    void ohneListe(const std::string& eingabe, bool lfAllein) override {
+        warnungZeigen(ohneListeHinweis(eingabe, lfAllein), fenster_);
+    }
 
 private:
     QWidget* fenster_;
@@ -113,13 +116,21 @@ QString anzeigetext(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-void hinweisZeigen(const Hinweis& hinweis, QWidget* eltern) {
+namespace {
+
+void boxZeigen(const Hinweis& hinweis, QWidget* eltern, QMessageBox::Icon symbol) {
     // As the box of the Windows program lays it out, with line ends for CRs;
     // each paragraph spelt as it is (a path may be an old Latin-1 name).
     const QString text = hinweis.verbunden(QString("\n\n"), anzeigetext);
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(hinweis.Titel.c_str()), text, QMessageBox::Ok, eltern);
+    QMessageBox box(symbol, QString::fromUtf8(hinweis.Titel.c_str()), text, QMessageBox::Ok, eltern);
     box.setWindowIcon(QIcon(QPixmap(cdb2xls_xpm)));
     box.exec();
 }
+
+}  // namespace
+
+void hinweisZeigen(const Hinweis& hinweis, QWidget* eltern) { boxZeigen(hinweis, eltern, QMessageBox::Critical); }
+
+void warnungZeigen(const Hinweis& hinweis, QWidget* eltern) { boxZeigen(hinweis, eltern, QMessageBox::Warning); }
 
 }  // namespace cdb2xls::qt

@@ -52,6 +52,8 @@ private:
 
 // Shows a notice as a modal message box with the stop icon and one OK button.
 void hinweisZeigen(const Hinweis& hinweis, QWidget* eltern);
+// The same with the warning icon, for a run that succeeded with a warning.
+void warnungZeigen(const Hinweis& hinweis, QWidget* eltern);
 
 // A file name or system text as it is spelt: UTF-8 where it is valid UTF-8,
 // otherwise each byte as the Latin-1 character it is (an old file name).

@@ -82,4 +82,10 @@ bool hinweisImFensterZeigen(int& argc, char** argv, const Hinweis& hinweis) {
     return zeigen != nullptr && zeigen(&argc, argv, &hinweis);
 }
 
+bool warnungImFensterZeigen(int& argc, char** argv, const Hinweis& hinweis) {
+    if (!anzeigeVorhanden()) return false;
+    const auto zeigen = reinterpret_cast<Cdb2xlsHinweisZeigen>(funktion("cdb2xls_warnung_zeigen").funktion);
+    return zeigen != nullptr && zeigen(&argc, argv, &hinweis);
+}
+
 }  // namespace cdb2xls

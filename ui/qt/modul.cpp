@@ -22,3 +22,10 @@ extern "C" bool cdb2xls_hinweis_zeigen(int* argc, char** argv, const cdb2xls::Hi
     cdb2xls::qt::hinweisZeigen(*hinweis, nullptr);
     return true;
 }
+
+extern "C" bool cdb2xls_warnung_zeigen(int* argc, char** argv, const cdb2xls::Hinweis* hinweis) {
+    if (!cdb2xls::qt::anzeigeWaehlen()) return false;
+    cdb2xls::qt::Anwendung anwendung(*argc, argv);
+    cdb2xls::qt::warnungZeigen(*hinweis, nullptr);
+    return true;
+}

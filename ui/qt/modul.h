@@ -21,4 +21,7 @@ using Cdb2xlsFensterZeigen = int (*)(int*, char**, const cdb2xls::Umwandlung*);
 // can be used.
 CDB2XLS_EXPORT bool cdb2xls_hinweis_zeigen(int* argc, char** argv, const cdb2xls::Hinweis* hinweis);
 using Cdb2xlsHinweisZeigen = bool (*)(int*, char**, const cdb2xls::Hinweis*);
+
+// The same with the warning icon.
+CDB2XLS_EXPORT bool cdb2xls_warnung_zeigen(int* argc, char** argv, const cdb2xls::Hinweis* hinweis);
 }

@@ -186,25 +186,39 @@ HWND form1Erstellen(HINSTANCE instanz, Umwandlung umwandlung, std::function<void
 
 HWND label1Von(HWND form1) { return GetDlgItem(form1, kLabelId); }
 
-bool hinweisZeigen(const Hinweis& hinweis, HWND eltern) {
+namespace {
+
+bool boxZeigen(const Hinweis& hinweis, HWND eltern, UINT symbol) {
     return MessageBoxW(eltern, breit(hinweis.text()).c_str(), breit(hinweis.Titel).c_str(),
-                       MB_OK | MB_ICONSTOP | (eltern == nullptr ? MB_TASKMODAL : MB_APPLMODAL)) != 0;
+                       MB_OK | symbol | (eltern == nullptr ? MB_TASKMODAL : MB_APPLMODAL)) != 0;
 }
 
-void Win32Meldung::warnung(const std::string& text) {
-    zeileSchreiben(GetStdHandle(STD_ERROR_HANDLE), warnungZeile(text));
-}
-
-void Win32Meldung::melden(const Hinweis& hinweis) {
-    const std::string zeile = hinweis.zeile();
+// The line on standard error, and the box; where neither is there, the
+// line goes to the console the program was started from.
+void zeileUndBox(const std::string& zeile, const Hinweis& hinweis, HWND eltern, UINT symbol) {
     const bool geschrieben = zeileSchreiben(GetStdHandle(STD_ERROR_HANDLE), zeile);
-    if (hinweisZeigen(hinweis, eltern_) || geschrieben) return;
-    // No box and no stderr: the console of a command prompt, if there is one.
+    if (boxZeigen(hinweis, eltern, symbol) || geschrieben) return;
     if (AttachConsole(ATTACH_PARENT_PROCESS)) {
         const HANDLE konsole = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
         zeileSchreiben(konsole, zeile);
         if (konsole != INVALID_HANDLE_VALUE) CloseHandle(konsole);
     }
+}
+
+}  // namespace
+
+bool hinweisZeigen(const Hinweis& hinweis, HWND eltern) { return boxZeigen(hinweis, eltern, MB_ICONSTOP); }
+
+bool warnungZeigen(const Hinweis& hinweis, HWND eltern) { return boxZeigen(hinweis, eltern, MB_ICONWARNING); }
+
+void Win32Meldung::warnung(const std::string& text) {
+    zeileSchreiben(GetStdHandle(STD_ERROR_HANDLE), warnungZeile(text));
+}
+
+void Win32Meldung::melden(const Hinweis& hinweis) { zeileUndBox(hinweis.zeile(), hinweis, eltern_, MB_ICONSTOP); }
+
+void Win32Meldung::ohneListe(const std::string& eingabe, bool lfAllein) {
+    zeileUndBox(ohneListeZeile(eingabe, lfAllein), ohneListeHinweis(eingabe, lfAllein), eltern_, MB_ICONWARNING);
 }
 
 }  // namespace cdb2xls::win32

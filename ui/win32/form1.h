@@ -23,6 +23,8 @@ HWND label1Von(HWND form1);
 // Shows a notice as a modal message box with the stop icon and one OK
 // button; false when no box could be shown (no desktop).
 bool hinweisZeigen(const Hinweis& hinweis, HWND eltern);
+// The same with the warning icon, for a run that succeeded with a warning.
+bool warnungZeigen(const Hinweis& hinweis, HWND eltern);
 
 // A run's notices: a line on standard error where the program has one (a
 // file, a pipe, a console), and the message box over `eltern` (null: over
@@ -32,6 +34,8 @@ class Win32Meldung final : public Meldestelle {
 public:
     explicit Win32Meldung(HWND eltern) : eltern_(eltern) {}
     void melden(const Hinweis& hinweis) override;
+    // A file without a list, as the notices: a line and a box.
+    void ohneListe(const std::string& eingabe, bool lfAllein) override;
     // What a workbook could not hold: a line on standard error, where there is one.
     static void warnung(const std::string& text);
 
