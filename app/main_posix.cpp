@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
         const auto umwandlung = [&dateien, &format](const std::string& pfad, cdb2xls::Meldestelle& fenster) {
             return cdb2xls::umwandeln(dateien, fenster, pfad, {}, format.get()).exitStatus();
         };
-        if (const auto status = cdb2xls::fensterZeigen(argc, argv, umwandlung)) return *status;
+        if (const auto status = cdb2xls::fensterZeigen(argc, argv, umwandlung, format != nullptr)) return *status;
         return falscherAufruf();
     }
 

@@ -12,10 +12,11 @@
 
 namespace cdb2xls {
 
-// Shows the window and waits for a dropped file; returns the program's exit
-// status once the run has ended or the window was closed. Empty when no
-// window can be shown (no usable display, or a build without one).
-std::optional<int> fensterZeigen(int& argc, char** argv, const Umwandlung& umwandlung);
+// Shows the window and waits for a dropped (or chosen) file; returns the
+// program's exit status once the run has ended or the window was closed.
+// Empty when no window can be shown (no usable display, or a build without
+// one). With `arbeitsmappe` the runs write workbooks, which the caption says.
+std::optional<int> fensterZeigen(int& argc, char** argv, const Umwandlung& umwandlung, bool arbeitsmappe = false);
 
 // Shows the notice as a message box and waits for OK. False when no window
 // can be shown.

@@ -111,6 +111,47 @@ erwarte "der Hauptfaden nimmt SIGTERM" "$(sigterm_gesperrt /proc/$pid/status)" 0
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 
+# Without a mouse: the label has the focus; Ctrl+O, Enter and Space open
+# the file chooser, titled in German ("cdb-Datei öffnen", matched in ASCII);
+# a typed path and Enter convert the file as a drop does. Keys go through
+# XTEST to the window that has the input focus, as a keyboard's would.
+waehler_titel='^cdb-Datei .*ffnen$'
+cp "$2/beispiel.cdb" "$o/tastatur.cdb"
+for taste in ctrl+o Return space; do
+    rm -f "$o/tastatur.cdb.xls"
+    "$programm" >"$o/aus" 2>"$o/fehler" &
+    pid=$!
+    fenster=$(sichtbar '^QUORBs Tromil CDDB-Exporteur$' $pid)
+    [ -n "$fenster" ] && xdotool windowfocus --sync "$fenster" key "$taste" 2>/dev/null
+    waehler=$(sichtbar "$waehler_titel" $pid)
+    erwarte "Taste $taste: Dateiauswahl erscheint" "${waehler:+ja}" ja
+    if [ -n "$waehler" ]; then
+        [ -n "$bilder" ] && [ "$taste" = ctrl+o ] && import -window "$waehler" "$bilder/auswahl.png"
+        xdotool windowfocus --sync "$waehler" type "$o/tastatur.cdb" 2>/dev/null
+        xdotool key Return 2>/dev/null
+    else
+        kill $pid 2>/dev/null
+    fi
+    wait $pid
+    erwarte "Taste $taste: gewählte Datei umgewandelt" "$?" 0
+    erwarte_inhalt "Taste $taste: Tabelle wie beim Ablegen" "$o/tastatur.cdb.xls" "$2/beispiel.xls"
+done
+# Esc in the chooser returns to the window; Esc there closes it (status 0,
+# as closing it without a run). --xlsx says so in the caption.
+rm -f "$o/tastatur.cdb.xls"
+"$programm" --xlsx >"$o/aus" 2>"$o/fehler" &
+pid=$!
+fenster=$(sichtbar '^QUORBs Tromil CDDB-Exporteur \(Arbeitsmappe .xlsx\)$' $pid)
+erwarte "--xlsx: die Beschriftung sagt Arbeitsmappe" "${fenster:+ja}" ja
+[ -n "$fenster" ] && xdotool windowfocus --sync "$fenster" key ctrl+o 2>/dev/null
+waehler=$(sichtbar "$waehler_titel" $pid)
+[ -n "$waehler" ] && xdotool windowfocus --sync "$waehler" key Escape 2>/dev/null
+while [ -n "$waehler" ] && [ -n "$(sichtbar "$waehler_titel")" ] && kill -0 $pid 2>/dev/null; do sleep 0.1; done
+erwarte "Esc in der Dateiauswahl: zurück im Fenster" "${waehler:+ja}:$(kill -0 $pid 2>/dev/null && echo läuft)" "ja:läuft"
+[ -n "$fenster" ] && xdotool windowfocus --sync "$fenster" key Escape 2>/dev/null
+wait $pid
+erwarte "Esc im Fenster: geschlossen, Status 0, nichts geschrieben" "$?:$(ls "$o" | grep -c 'tastatur.cdb.xls')" "0:0"
+
 # From the command line, with a display there: never a box, whatever stderr
 # is. A script's loop does not stop at the first error: the run ends at
 # once with status 1 (a box would hold it until timeout ends it, 124).

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -192,6 +195,47 @@ TEST_F(FensterTest, FehlendeDateiMeldetUndSchreibtNichts) {
         EXPECT_EQ(status, 1);
         EXPECT_FALSE(QFile::exists(pfad(name + ".xls")));
     }
+}
+
+// For a keyboard and a screen reader: the label takes the focus and has its
+// caption as name and how to open the chooser as description; the window is
+// a window to them; a click, Enter and Space ask for the chooser, other keys
+// and other buttons do not.
+TEST_F(FensterTest, OhneMausZuBedienen) {
+    zugaenglichkeitEinrichten();
+    Label1& label = form.label1();
+    EXPECT_EQ(label.focusPolicy(), Qt::StrongFocus);
+    QAccessibleInterface* labelZugang = QAccessible::queryAccessibleInterface(&label);
+    ASSERT_NE(labelZugang, nullptr);
+    EXPECT_EQ(labelZugang->text(QAccessible::Name), QString::fromUtf8(entwurf::kLabelText));
+    EXPECT_EQ(labelZugang->text(QAccessible::Description), QString::fromUtf8(kLabelBeschreibung));
+    EXPECT_TRUE(labelZugang->state().focusable);
+    QAccessibleInterface* fensterZugang = QAccessible::queryAccessibleInterface(&form);
+    ASSERT_NE(fensterZugang, nullptr);
+    EXPECT_EQ(fensterZugang->role(), QAccessible::Window);
+
+    // The chooser itself is tried end to end (fenster_xvfb.sh); here only who asks for it.
+    QObject::disconnect(&label, &Label1::waehlen, &form, &Form1::dateiWaehlen);
+    int gewaehlt = 0;
+    QObject::connect(&label, &Label1::waehlen, [&gewaehlt] { ++gewaehlt; });
+    const auto klick = [&label](Qt::MouseButton knopf) {
+        QMouseEvent loslassen(QEvent::MouseButtonRelease, QPointF(20, 20), label.mapToGlobal(QPointF(20, 20)), knopf,
+                              Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&label, &loslassen);
+    };
+    const auto taste = [&label](int schluessel) {
+        QKeyEvent druecken(QEvent::KeyPress, schluessel, Qt::NoModifier);
+        QApplication::sendEvent(&label, &druecken);
+    };
+    klick(Qt::LeftButton);
+    taste(Qt::Key_Return);
+    taste(Qt::Key_Enter);
+    taste(Qt::Key_Space);
+    EXPECT_EQ(gewaehlt, 4);
+    klick(Qt::RightButton);
+    taste(Qt::Key_A);
+    taste(Qt::Key_Tab);
+    EXPECT_EQ(gewaehlt, 4);
 }
 
 // A photo dropped by mistake: the run succeeds with an empty table, and the

@@ -3,10 +3,17 @@
 #include "res/version.h"
 #include "ui/entwurf.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QStandardPaths>
 #include <QMimeData>
 #include <QStringDecoder>
 #include <QTimer>
@@ -32,6 +39,26 @@ QString ersteLokaleDatei(const QMimeData* daten) {
 Label1::Label1(QWidget* eltern) : QLabel(eltern) {
     setObjectName("Label1");
     setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QString::fromUtf8(kLabelText));
+    setAccessibleDescription(QString::fromUtf8(kLabelBeschreibung));
+}
+
+void Label1::mouseReleaseEvent(QMouseEvent* ereignis) {
+    if (ereignis->button() == Qt::LeftButton && rect().contains(ereignis->position().toPoint())) {
+        emit waehlen();
+        return;
+    }
+    QLabel::mouseReleaseEvent(ereignis);
+}
+
+void Label1::keyPressEvent(QKeyEvent* ereignis) {
+    switch (ereignis->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space: emit waehlen(); return;
+        default: QLabel::keyPressEvent(ereignis);
+    }
 }
 
 void Label1::dragEnterEvent(QDragEnterEvent* ereignis) {
@@ -52,10 +79,10 @@ void Label1::dropEvent(QDropEvent* ereignis) {
     emit dateiAbgelegt(pfad);
 }
 
-Form1::Form1(Umwandlung umwandlung, QWidget* eltern)
+Form1::Form1(Umwandlung umwandlung, bool arbeitsmappe, QWidget* eltern)
     : QWidget(eltern), umwandlung_(std::move(umwandlung)), label1_(new Label1(this)) {
     setObjectName("Form1");
-    setWindowTitle(QString::fromUtf8(CDB2XLS_PRODUKT));
+    setWindowTitle(QString::fromUtf8(CDB2XLS_PRODUKT) + (arbeitsmappe ? QString::fromUtf8(kArbeitsmappenZusatz) : ""));
     setWindowIcon(QIcon(QPixmap(cdb2xls_xpm)));
 
     label1_->setText(QString::fromUtf8(kLabelText));
@@ -82,6 +109,39 @@ Form1::Form1(Umwandlung umwandlung, QWidget* eltern)
     // kept waiting while the table is written or a notice is open.
     connect(label1_, &Label1::dateiAbgelegt, this,
             [this](const QString& pfad) { QTimer::singleShot(0, this, [this, pfad] { umwandeln(pfad); }); });
+
+    // Without a mouse: the label has the focus from the start.
+    connect(label1_, &Label1::waehlen, this, &Form1::dateiWaehlen);
+    auto* oeffnen = new QShortcut(QKeySequence::Open, this);
+    connect(oeffnen, &QShortcut::activated, this, &Form1::dateiWaehlen);
+    auto* schliessen = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(schliessen, &QShortcut::activated, this, &QWidget::close);
+    label1_->setFocus();
+}
+
+void Form1::dateiWaehlen() {
+    const QString pfad = QFileDialog::getOpenFileName(
+        this, QString::fromUtf8(kWaehlerTitel), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QString::fromUtf8(kWaehlerFilter));
+    if (!pfad.isEmpty()) umwandeln(pfad);
+}
+
+namespace {
+
+// A plain QWidget is a filler to a screen reader; Form1 is the program's window.
+QAccessibleInterface* alsFenster(const QString& klasse, QObject* objekt) {
+    if (klasse == QLatin1String(Form1::staticMetaObject.className()) && objekt != nullptr && objekt->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(objekt), QAccessible::Window);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void zugaenglichkeitEinrichten() {
+    static bool eingerichtet = false;
+    if (!eingerichtet) QAccessible::installFactory(alsFenster);
+    eingerichtet = true;
 }
 
 void Form1::legeFest() {

@@ -11,10 +11,15 @@
 
 class QDragEnterEvent;
 class QDropEvent;
+class QKeyEvent;
+class QMouseEvent;
 
 namespace cdb2xls::qt {
 
-// The drop target: accepts drags that carry at least one local file.
+// The drop target: accepts drags that carry at least one local file. For
+// those who cannot drag (a keyboard, a screen reader, a touch screen), it
+// takes the focus, and a click, a tap, Enter or Space ask for the file
+// chooser instead.
 class Label1 : public QLabel {
     Q_OBJECT
 public:
@@ -23,19 +28,29 @@ public:
 signals:
     // The first local file of a drop, as a path.
     void dateiAbgelegt(const QString& pfad);
+    // The user asks to pick the file.
+    void waehlen();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* ereignis) override;
     void dropEvent(QDropEvent* ereignis) override;
+    void mouseReleaseEvent(QMouseEvent* ereignis) override;
+    void keyPressEvent(QKeyEvent* ereignis) override;
 };
 
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    // `umwandlung` converts a dropped file (the program's run).
-    explicit Form1(Umwandlung umwandlung, QWidget* eltern = nullptr);
+    // `umwandlung` converts a dropped file (the program's run); with
+    // `arbeitsmappe` it writes workbooks, which the caption says.
+    explicit Form1(Umwandlung umwandlung, bool arbeitsmappe = false, QWidget* eltern = nullptr);
 
     Label1& label1() { return *label1_; }
+
+    // Opens the system's file chooser (Ctrl+O, and the label's click and
+    // keys); a chosen file is converted as a dropped one, a cancelled
+    // choice returns to the window.
+    void dateiWaehlen();
 
 signals:
     // The run has ended (after the notice, if any); the program ends with
@@ -49,6 +64,18 @@ private:
     Umwandlung umwandlung_;
     Label1* label1_;
 };
+
+// The chooser's title and filters, in German as the window is.
+inline constexpr char kWaehlerTitel[] = "cdb-Datei öffnen";
+inline constexpr char kWaehlerFilter[] = "cdb-Dateien (*.cdb);;Alle Dateien (*)";
+// What the label says to a screen reader beyond its caption.
+inline constexpr char kLabelBeschreibung[] =
+    "Eingabetaste, Leertaste, Strg+O oder ein Klick öffnen die Dateiauswahl; Esc schließt das Fenster.";
+inline constexpr char kArbeitsmappenZusatz[] = " (Arbeitsmappe .xlsx)";
+
+// Gives Form1 the accessible role of a window (a plain QWidget reports
+// itself as a filler); installed once by the window's application.
+void zugaenglichkeitEinrichten();
 
 // Shows a notice as a modal message box with the stop icon and one OK button.
 void hinweisZeigen(const Hinweis& hinweis, QWidget* eltern);

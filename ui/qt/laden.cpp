@@ -56,19 +56,19 @@ std::string genannteAnzeigen() {
 
 }  // namespace
 
-std::optional<int> fensterZeigen(int& argc, char** argv, const Umwandlung& umwandlung) {
+std::optional<int> fensterZeigen(int& argc, char** argv, const Umwandlung& umwandlung, bool arbeitsmappe) {
     if (!anzeigeVorhanden()) {
         keinFenster(std::string("keine Anzeige (weder ") + qt::kXAnzeige + " noch " + qt::kWaylandAnzeige + " gesetzt)");
         return std::nullopt;
     }
-    const Modulfunktion gefunden = funktion("cdb2xls_fenster_zeigen");
+    const Modulfunktion gefunden = funktion("cdb2xls_fenster_zeigen_2");
     const auto zeigen = reinterpret_cast<Cdb2xlsFensterZeigen>(gefunden.funktion);
     if (zeigen == nullptr) {
         // Not installed: as without a display. Installed but broken: a failure.
         if (gefunden.fehlt) return std::nullopt;
         return 1;
     }
-    const int status = zeigen(&argc, argv, &umwandlung);
+    const int status = zeigen(&argc, argv, &umwandlung, arbeitsmappe);
     if (status == CDB2XLS_KEINE_ANZEIGE) {
         keinFenster("keine Anzeige antwortet (" + genannteAnzeigen() + ")");
         return std::nullopt;

@@ -6,10 +6,12 @@
 #include "ui/qt/anzeige.h"
 #include "ui/qt/form1.h"
 
-extern "C" int cdb2xls_fenster_zeigen(int* argc, char** argv, const cdb2xls::Umwandlung* umwandlung) {
+extern "C" int cdb2xls_fenster_zeigen_2(int* argc, char** argv, const cdb2xls::Umwandlung* umwandlung,
+                                        bool arbeitsmappe) {
     if (!cdb2xls::qt::anzeigeWaehlen()) return CDB2XLS_KEINE_ANZEIGE;
     cdb2xls::qt::Anwendung anwendung(*argc, argv);
-    cdb2xls::qt::Form1 form(*umwandlung);
+    cdb2xls::qt::zugaenglichkeitEinrichten();
+    cdb2xls::qt::Form1 form(*umwandlung, arbeitsmappe);
     QObject::connect(&form, &cdb2xls::qt::Form1::laufBeendet, &anwendung,
                      [](int status) { QCoreApplication::exit(status); });
     form.show();

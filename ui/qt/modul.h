@@ -13,9 +13,12 @@
 
 extern "C" {
 // Shows the drop window until a run has ended or the window was closed; the
-// program's exit status, or CDB2XLS_KEINE_ANZEIGE.
-CDB2XLS_EXPORT int cdb2xls_fenster_zeigen(int* argc, char** argv, const cdb2xls::Umwandlung* umwandlung);
-using Cdb2xlsFensterZeigen = int (*)(int*, char**, const cdb2xls::Umwandlung*);
+// program's exit status, or CDB2XLS_KEINE_ANZEIGE. With `arbeitsmappe` the
+// runs write workbooks, which the caption says. (The 2 in the name: the
+// first took no `arbeitsmappe`; a program finds no function of another kind.)
+CDB2XLS_EXPORT int cdb2xls_fenster_zeigen_2(int* argc, char** argv, const cdb2xls::Umwandlung* umwandlung,
+                                            bool arbeitsmappe);
+using Cdb2xlsFensterZeigen = int (*)(int*, char**, const cdb2xls::Umwandlung*, bool);
 
 // Shows a notice as a message box and waits for OK; false when no display
 // can be used.
