@@ -39,6 +39,10 @@ from zeichen_faelle import FAELLE  # noqa: E402
 FRIST = 300
 
 TESTEINGABE = """
+// Every text the status region announces, in order.
+window.angesagt = [];
+new MutationObserver(() => window.angesagt.push(document.getElementById("ergebnis").textContent))
+    .observe(document.getElementById("ergebnis"), { childList: true, characterData: true, subtree: true });
 const eingabe = document.createElement("input");
 eingabe.type = "file";
 eingabe.multiple = true;
@@ -153,6 +157,8 @@ def main():
                 if weg == "ablegen":
                     meldung = treiber.find_element(By.ID, "meldung").text
                     pruefe(meldung == warnung, f"{name}: Meldung wie vom Programm", f"«{meldung}» statt «{warnung}»")
+                    angesagt = treiber.execute_script("return window.angesagt.filter(t => t)")
+                    pruefe(angesagt == [f"fertig: {name}.xls"], f"{name}: der Statusbereich sagt fertig an", str(angesagt))
 
         # Workbooks, where the page has the writer: every part as the program
         # writes it (but the time it was made, in docProps/core.xml), and the
@@ -179,6 +185,11 @@ def main():
                 pruefe(status == "0" and gleich and meldung == warnung,
                        f"{name}: Arbeitsmappe wie vom Programm, mit seinen Warnungen",
                        f"Status {status}, {namen}, gleich {gleich}, «{meldung}» statt «{warnung}»")
+                if eingabe == gross:
+                    # The bar stands full while the workbook is packed: it says so.
+                    angesagt = treiber.execute_script("return window.angesagt.filter(t => t)")
+                    pruefe(angesagt[-2:] == ["Arbeitsmappe wird gepackt …", f"fertig: {name}.xlsx"],
+                           f"{name}: angesagt, während die Arbeitsmappe gepackt wird, und fertig", str(angesagt[-3:]))
             # Lists in UTF-8 and in code pages: read as chosen ("automatisch":
             # UTF-8 where a cell is, else Windows-1252), as the program reads
             # them with --zeichensatz, with its warning.
@@ -301,6 +312,14 @@ return schnitt;"""
             knopf = treiber.find_element(By.ID, "waehlenKnopf")
             pruefe(geschnitten == [] and knopf.is_displayed() and knopf.text == "cdb-Datei wählen …",
                    f"{breite} px: nichts abgeschnitten, deutscher Knopf", f"{geschnitten} «{knopf.text}»")
+            # Targets large enough to tap (WCAG 2.2, 2.5.8): 24 x 24 CSS px at least.
+            klein = treiber.execute_script("""
+                return ["#waehlenKnopf", "#xlsx", "label:has(#xlsx)", "#zeichensatz"]
+                    .map(s => [s, document.querySelector(s)]).filter(([s, e]) => e)
+                    .map(([s, e]) => [s, e.getBoundingClientRect()])
+                    .filter(([s, r]) => r.width < 24 || r.height < 24)
+                    .map(([s, r]) => `${s} ${r.width}x${r.height}`);""")
+            pruefe(klein == [], f"{breite} px: jedes Ziel mindestens 24 x 24 px", str(klein))
             if bild:
                 treiber.save_screenshot(bild.replace(".png", f"-{breite}.png"))
         treiber.set_window_size(900, 700)
