@@ -76,9 +76,9 @@ std::optional<cdb2xls::Hinweis> falscherAusgabename(cdb2xls::Dateien& dateien, c
     return cdb2xls::ausgabeIstOrdner(dateien, befehlszeile.Eingabedatei, ausgabe, cdb2xls::kWindowsTrenner);
 }
 
-int fensterZeigen(HINSTANCE instanz, const cdb2xls::Umwandlung& umwandlung, int anzeigen) {
-    const HWND form =
-        cdb2xls::win32::form1Erstellen(instanz, umwandlung, [](int status) { PostQuitMessage(status); });
+int fensterZeigen(HINSTANCE instanz, const cdb2xls::Umwandlung& umwandlung, int anzeigen, bool arbeitsmappe) {
+    const HWND form = cdb2xls::win32::form1Erstellen(
+        instanz, umwandlung, [](int status) { PostQuitMessage(status); }, arbeitsmappe);
     if (form == nullptr) return 1;
     ShowWindow(form, anzeigen);
     UpdateWindow(form);
@@ -114,7 +114,7 @@ int WINAPI wWinMain(HINSTANCE instanz, HINSTANCE, PWSTR, int anzeigen) {
         const auto umwandlung = [&dateien, &format](const std::string& pfad, cdb2xls::Meldestelle& fenster) {
             return cdb2xls::umwandeln(dateien, fenster, pfad, {}, format.get()).exitStatus();
         };
-        return fensterZeigen(instanz, umwandlung, anzeigen);
+        return fensterZeigen(instanz, umwandlung, anzeigen, format != nullptr);
     }
     cdb2xls::win32::Win32Meldung meldung(nullptr);
     if (const auto falsch = falscherAusgabename(dateien, befehlszeile)) {

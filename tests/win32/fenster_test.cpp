@@ -335,6 +335,100 @@ void keineCdbDatei(const std::wstring& arbeit) {
     pruefe(lies(foto + L".xls").empty(), "keine cdb-Datei: leere Tabelle");
 }
 
+// The file chooser, found by its title: with `pfad`, the path typed into its
+// name field and Open pressed; without, cancelled.
+struct Waehler {
+    std::atomic<bool> gefunden{false};
+    std::wstring pfad;
+};
+
+BOOL CALLBACK erstesFeld(HWND fenster, LPARAM feld) {
+    wchar_t klasse[32];
+    GetClassNameW(fenster, klasse, 32);
+    if (std::wstring(klasse) == L"Edit" && IsWindowVisible(fenster)) {
+        *reinterpret_cast<HWND*>(feld) = fenster;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void waehlerBedienen(Waehler& waehler) {
+    for (int i = 0; i < 400; ++i) {
+        const HWND dialog = FindWindowW(nullptr, cdb2xls::win32::kWaehlerTitel);
+        if (dialog != nullptr && IsWindowVisible(dialog)) {
+            waehler.gefunden = true;
+            if (!waehler.pfad.empty()) {
+                HWND feld = nullptr;
+                EnumChildWindows(dialog, erstesFeld, reinterpret_cast<LPARAM>(&feld));
+                SendMessageW(feld, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(waehler.pfad.c_str()));
+            }
+            PostMessageW(dialog, WM_COMMAND, waehler.pfad.empty() ? IDCANCEL : IDOK, 0);
+            return;
+        }
+        Sleep(25);
+    }
+}
+
+// Without a mouse: the label has the focus; Enter, Space, Ctrl+O and a
+// click open the chooser, whose file is converted as a dropped one; a
+// cancelled choice returns to the window; Esc closes it (status 0).
+void ohneMaus(const std::wstring& fixtures, const std::wstring& arbeit) {
+    const std::wstring eingabe = arbeit + L"\\Tastatur.cdb", tabelle = eingabe + L".xls";
+    CopyFileW((fixtures + L"\\beispiel.cdb").c_str(), eingabe.c_str(), FALSE);
+    cdb2xls::SystemDateien dateien;
+    const auto fenster = [&dateien](Lauf& lauf, bool arbeitsmappe = false) {
+        const HWND form = form1Erstellen(GetModuleHandleW(nullptr), umwandlungMit(dateien, nullptr),
+                                         [&lauf](int s) { lauf.status = s; }, arbeitsmappe);
+        ShowWindow(form, SW_SHOW);
+        SetForegroundWindow(form);
+        SetFocus(form);
+        return form;
+    };
+    struct Weg {
+        const char* name;
+        UINT nachricht;
+        WPARAM taste;
+        bool strg;
+    };
+    for (const Weg weg : {Weg{"Eingabetaste", WM_KEYDOWN, VK_RETURN, false}, Weg{"Leertaste", WM_KEYDOWN, VK_SPACE, false},
+                          Weg{"Strg+O", WM_KEYDOWN, 'O', true}, Weg{"Klick", WM_LBUTTONUP, 0, false}}) {
+        const std::string name = weg.name;
+        DeleteFileW(tabelle.c_str());
+        Lauf lauf;
+        const HWND form = fenster(lauf);
+        if (name == "Eingabetaste") pruefe(GetFocus() == label1Von(form), "die Beschriftung hat den Fokus");
+        BYTE tasten[256];
+        GetKeyboardState(tasten);
+        tasten[VK_CONTROL] = weg.strg ? 0x80 : 0;
+        SetKeyboardState(tasten);
+        Waehler waehler;
+        waehler.pfad = eingabe;
+        std::thread bedienen(waehlerBedienen, std::ref(waehler));
+        SendMessageW(label1Von(form), weg.nachricht, weg.taste, MAKELPARAM(20, 20));
+        bedienen.join();
+        tasten[VK_CONTROL] = 0;
+        SetKeyboardState(tasten);
+        pruefe(waehler.gefunden, name + ": Dateiauswahl erscheint");
+        gleich(lauf.status, 0, name + ": gewählte Datei umgewandelt");
+        pruefe(lies(tabelle) == lies(fixtures + L"\\beispiel.xls"), name + ": Tabelle wie beim Ablegen");
+        DestroyWindow(form);
+    }
+    // Cancelled: back in the window, nothing run; then Esc closes it.
+    Lauf lauf;
+    const HWND form = fenster(lauf, true);
+    gleich(fensterText(form), std::wstring(L"QUORBs Tromil CDDB-Exporteur (Arbeitsmappe .xlsx)"),
+           "--xlsx: die Beschriftung sagt Arbeitsmappe");
+    Waehler abbrechen;
+    std::thread bedienen(waehlerBedienen, std::ref(abbrechen));
+    SendMessageW(label1Von(form), WM_KEYDOWN, VK_RETURN, 0);
+    bedienen.join();
+    pruefe(abbrechen.gefunden && lauf.status == -1 && IsWindow(form), "abgebrochen: zurück im Fenster");
+    SendMessageW(label1Von(form), WM_KEYDOWN, VK_ESCAPE, 0);
+    MSG nachricht;
+    while (IsWindow(form) && GetMessageW(&nachricht, nullptr, 0, 0) > 0) DispatchMessageW(&nachricht);
+    gleich(lauf.status, 0, "Esc: Fenster geschlossen, Status 0");
+}
+
 // Starts cdb2xls.exe with a command line written out in full, as Windows
 // hands it over, and returns its exit status.
 DWORD starte(const std::wstring& exe, const std::wstring& befehlszeile, const std::wstring& ordner) {
@@ -444,6 +538,7 @@ int wmain(int argc, wchar_t** argv) {
     daclAufrufe();
     fehlendeDatei(argv[2]);
     keineCdbDatei(argv[2]);
+    ohneMaus(argv[1], argv[2]);
     befehlszeile(argv[1], argv[2], argv[3]);
     versionsangabe(argv[3]);
     std::printf("%d passed, %d failed\n", bestanden, fehlgeschlagen);

@@ -5,7 +5,10 @@
 #include "system/text_win32.h"
 
 #include <shellapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 
+#include <optional>
 #include <string>
 
 namespace cdb2xls::win32 {
@@ -56,6 +59,42 @@ void dateiAbgelegt(HWND form, const std::wstring& pfad) {
     zustand.beendet(zustand.umwandlung(schmal(pfad), meldung));
 }
 
+// The file the user picks in the system's chooser (the common item dialog,
+// as Explorer's own), starting in the documents folder; nothing when the
+// choice is cancelled or no chooser can be had.
+std::optional<std::wstring> dateiWaehlen(HWND form) {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    std::optional<std::wstring> gewaehlt;
+    IFileOpenDialog* waehler = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&waehler)))) {
+        const COMDLG_FILTERSPEC arten[] = {{L"cdb-Dateien (*.cdb)", L"*.cdb"}, {L"Alle Dateien (*.*)", L"*.*"}};
+        waehler->SetFileTypes(2, arten);
+        waehler->SetTitle(kWaehlerTitel);
+        waehler->SetOptions(FOS_FILEMUSTEXIST | FOS_FORCEFILESYSTEM);
+        IShellItem* dokumente = nullptr;
+        if (SUCCEEDED(SHGetKnownFolderItem(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, IID_PPV_ARGS(&dokumente)))) {
+            waehler->SetFolder(dokumente);
+            dokumente->Release();
+        }
+        IShellItem* datei = nullptr;
+        if (SUCCEEDED(waehler->Show(form)) && SUCCEEDED(waehler->GetResult(&datei))) {
+            PWSTR pfad = nullptr;
+            if (SUCCEEDED(datei->GetDisplayName(SIGDN_FILESYSPATH, &pfad))) {
+                gewaehlt = pfad;
+                CoTaskMemFree(pfad);
+            }
+            datei->Release();
+        }
+        waehler->Release();
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+    return gewaehlt;
+}
+
+void waehlenUndUmwandeln(HWND form) {
+    if (const auto pfad = dateiWaehlen(form)) dateiAbgelegt(form, *pfad);
+}
+
 // Writes a line to `h`: as text to a console, as UTF-8 to a file or pipe.
 bool zeileSchreiben(HANDLE h, const std::string& zeile) {
     if (h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) == FILE_TYPE_UNKNOWN) return false;
@@ -89,10 +128,28 @@ LRESULT CALLBACK labelProzedur(HWND label, UINT nachricht, WPARAM w, LPARAM l) {
         wchar_t text[256];
         const int laenge = GetWindowTextW(label, text, 256);
         DrawTextW(dc, text, laenge, &flaeche, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
+        if (GetFocus() == label) DrawFocusRect(dc, &flaeche);  // where the keys go
         SelectObject(dc, vorher);
         EndPaint(label, &malen);
         return 0;
     }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(label, nullptr, TRUE);
+        return 0;
+    case WM_LBUTTONUP:
+        waehlenUndUmwandeln(GetParent(label));
+        return 0;
+    case WM_KEYDOWN:
+        if (w == VK_RETURN || w == VK_SPACE || (w == 'O' && GetKeyState(VK_CONTROL) < 0)) {
+            waehlenUndUmwandeln(GetParent(label));
+            return 0;
+        }
+        if (w == VK_ESCAPE) {
+            PostMessageW(GetParent(label), WM_CLOSE, 0, 0);
+            return 0;
+        }
+        return DefWindowProcW(label, nachricht, w, l);
     case WM_DROPFILES: {
         const auto ablage = reinterpret_cast<HDROP>(w);
         std::wstring pfad(DragQueryFileW(ablage, 0, nullptr, 0), L'\0');
@@ -117,7 +174,7 @@ LRESULT CALLBACK formProzedur(HWND form, UINT nachricht, WPARAM w, LPARAM l) {
         Zustand& zustand = *zustandVon(form);
         const int dpi = systemDpi();
         const HWND label = CreateWindowExW(
-            0, kLabelKlasse, breit(kLabelText).c_str(), WS_CHILD | WS_VISIBLE,
+            0, kLabelKlasse, breit(kLabelText).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP,
             pixelAusTwips(kLabelLinks, dpi), pixelAusTwips(kLabelOben, dpi), pixelAusTwips(kLabelBreite, dpi),
             pixelAusTwips(kLabelHoehe, dpi), form, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLabelId)),
             reinterpret_cast<const CREATESTRUCTW*>(l)->hInstance, nullptr);
@@ -127,6 +184,9 @@ LRESULT CALLBACK formProzedur(HWND form, UINT nachricht, WPARAM w, LPARAM l) {
         DragAcceptFiles(label, TRUE);  // only the label takes drops
         return 0;
     }
+    case WM_SETFOCUS:  // the window's keys go to the label
+        SetFocus(GetDlgItem(form, kLabelId));
+        return 0;
     case WM_DESTROY:
         // Closed without a run: the program ends normally.
         if (!zustandVon(form)->gelaufen) zustandVon(form)->beendet(0);
@@ -172,14 +232,15 @@ void klassenAnmelden(HINSTANCE instanz) {
 
 }  // namespace
 
-HWND form1Erstellen(HINSTANCE instanz, Umwandlung umwandlung, std::function<void(int)> beendet) {
+HWND form1Erstellen(HINSTANCE instanz, Umwandlung umwandlung, std::function<void(int)> beendet, bool arbeitsmappe) {
     klassenAnmelden(instanz);
     const int dpi = systemDpi();
     RECT rahmen{0, 0, pixelAusTwips(kFensterBreite, dpi), pixelAusTwips(kFensterHoehe, dpi)};
     AdjustWindowRectEx(&rahmen, kFormStil, FALSE, 0);
     // The window owns its state from WM_NCCREATE to WM_NCDESTROY.
     auto* zustand = new Zustand{std::move(umwandlung), std::move(beendet)};
-    return CreateWindowExW(0, kFormKlasse, breit(CDB2XLS_PRODUKT).c_str(), kFormStil, CW_USEDEFAULT,
+    const std::wstring titel = breit(CDB2XLS_PRODUKT) + (arbeitsmappe ? L" (Arbeitsmappe .xlsx)" : L"");
+    return CreateWindowExW(0, kFormKlasse, titel.c_str(), kFormStil, CW_USEDEFAULT,
                            CW_USEDEFAULT, rahmen.right - rahmen.left, rahmen.bottom - rahmen.top, nullptr, nullptr,
                            instanz, zustand);
 }

@@ -14,8 +14,16 @@ namespace cdb2xls::win32 {
 
 // Creates the window (not yet shown). A dropped file goes to `umwandlung`,
 // the front end's run; after it, and its notice answered, `beendet` gets the
-// run's exit status. Closing the window without a run gives 0.
-HWND form1Erstellen(HINSTANCE instanz, Umwandlung umwandlung, std::function<void(int)> beendet);
+// run's exit status. Closing the window without a run gives 0. Without a
+// mouse: the label takes the focus; a click on it, Enter, Space and Ctrl+O
+// open the system's file chooser, whose file is converted as a dropped one;
+// Esc closes the window. With `arbeitsmappe` the runs write workbooks,
+// which the caption says.
+HWND form1Erstellen(HINSTANCE instanz, Umwandlung umwandlung, std::function<void(int)> beendet,
+                    bool arbeitsmappe = false);
+
+// The chooser's title, as a test finds it.
+inline constexpr wchar_t kWaehlerTitel[] = L"cdb-Datei öffnen";
 
 // The label of a window made by form1Erstellen.
 HWND label1Von(HWND form1);
