@@ -9,7 +9,9 @@ the program writes with --xlsx, and its warnings. Several dropped files:
 the first. A file without a <LIST> line: the program's warning. A file that cannot be read any more: the
 program's notice. A long run shows its progress and can be cancelled. The
 page makes no network request. With a third argument, a screenshot of the
-page is saved there.
+page is saved there. With CDB2XLS_AXE naming axe-core's axe.min.js
+(tools/axe-core), the page is checked against WCAG 2.2 AA at 360 and 1400
+px in each of its states: ready, running, finished, a notice.
 
 Usage: seite.py SEITE PROGRAMM FIXTURES-ORDNER CDB_ERZEUGEN [BILD]"""
 
@@ -37,6 +39,15 @@ from zeichen_faelle import FAELLE  # noqa: E402
 
 # A guard against a page that hangs, not a measure of speed.
 FRIST = 300
+
+AXE = os.environ.get("CDB2XLS_AXE", "")
+AXE_REGELN = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22a", "wcag22aa"]
+AXE_LAUF = """
+const fertig = arguments[arguments.length - 1];
+axe.run({ exclude: [["#testeingabe"]] }, { runOnly: { type: "tag", values: arguments[0] } })
+    .then(r => fertig(r.violations.map(v => v.id + ": " + v.nodes.map(n => n.target.join(" ")).join(", "))))
+    .catch(e => fertig(["axe-core: " + e]));
+"""
 
 TESTEINGABE = """
 // Every text the status region announces, in order.
@@ -98,6 +109,18 @@ def main():
 
         runde = [0]
         treiber = browser(ordner)
+        treiber.set_script_timeout(FRIST)
+        axe_quelle = open(AXE, encoding="utf-8").read() if AXE else ""
+        if not AXE:
+            print("übersprungen: axe-core (CDB2XLS_AXE nicht gesetzt)")
+
+        def barrierefrei(zustand):
+            """No violation of WCAG 2.2 AA that axe-core finds in the page as it is now."""
+            if not AXE:
+                return
+            treiber.execute_script(axe_quelle)
+            verstoesse = treiber.execute_async_script(AXE_LAUF, AXE_REGELN)
+            pruefe(verstoesse == [], f"axe-core, {zustand}: kein Verstoß gegen WCAG 2.2 AA", str(verstoesse))
 
         def neuer_download():
             """A folder of its own for the next download, so its name is the page's."""
@@ -159,6 +182,8 @@ def main():
                     pruefe(meldung == warnung, f"{name}: Meldung wie vom Programm", f"«{meldung}» statt «{warnung}»")
                     angesagt = treiber.execute_script("return window.angesagt.filter(t => t)")
                     pruefe(angesagt == [f"fertig: {name}.xls"], f"{name}: der Statusbereich sagt fertig an", str(angesagt))
+                    if eingabe == eingaben[0]:
+                        barrierefrei("fertig")
 
         # Workbooks, where the page has the writer: every part as the program
         # writes it (but the time it was made, in docProps/core.xml), and the
@@ -239,6 +264,8 @@ def main():
             offen = treiber.execute_script("return document.getElementById('hinweis').open")
             pruefe(status == "1" and offen and titel == "Häää?" and text == NICHT_MEHR_LESBAR and os.listdir(ziel) == [],
                    f"nicht lesbare Datei ({art}): deutscher Hinweis, kein Download", f"{status} {titel} {text!r}")
+            if art == "geändert":
+                barrierefrei("ein Hinweis offen")
 
         weg = os.path.join(dateien, "weg.cdb")
         shutil.copy(os.path.join(fixtures, "beispiel.cdb"), weg)
@@ -270,6 +297,7 @@ def main():
                                         ABLEGEN + 'return document.getElementById("meldung").textContent;')
         pruefe(danach == "Es läuft noch eine Umwandlung; danach kommt „beispiel.cdb“ an die Reihe.",
                "während eines Laufs abgelegt: das sagt die Seite", danach)
+        barrierefrei("während eines Laufs")
         abbrechen.click()
         status = warten_auf_ende()
         namen, haben = download(ziel)
@@ -320,6 +348,10 @@ return schnitt;"""
                     .filter(([s, r]) => r.width < 24 || r.height < 24)
                     .map(([s, r]) => `${s} ${r.width}x${r.height}`);""")
             pruefe(klein == [], f"{breite} px: jedes Ziel mindestens 24 x 24 px", str(klein))
+            if breite != 900:
+                barrierefrei(f"bereit, {breite} px")
+                treiber.find_element(By.ID, "xlsx").click()
+                barrierefrei(f"Arbeitsmappe gewählt, {breite} px")
             if bild:
                 treiber.save_screenshot(bild.replace(".png", f"-{breite}.png"))
         treiber.set_window_size(900, 700)
