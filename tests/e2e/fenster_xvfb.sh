@@ -178,7 +178,7 @@ box=$(sichtbar "$box_titel" $pid)
 erwarte "--desktop: Hinweis erscheint" "${box:+ja}" ja
 if [ -n "$box" ]; then
     [ -n "$bilder" ] && import -window "$box" "$bilder/hinweis.png"
-    xdotool key --window "$box" Return 2>/dev/null
+    xdotool windowfocus --sync "$box" key Return 2>/dev/null  # through XTEST, as a keyboard
 else
     kill $pid 2>/dev/null
 fi
@@ -196,7 +196,7 @@ box=$(sichtbar "$box_titel" $pid)
 erwarte "--desktop, keine cdb-Datei: Warnung erscheint" "${box:+ja}" ja
 if [ -n "$box" ]; then
     [ -n "$bilder" ] && import -window "$box" "$bilder/warnung.png"
-    xdotool key --window "$box" Return 2>/dev/null
+    xdotool windowfocus --sync "$box" key Return 2>/dev/null  # through XTEST, as a keyboard
 else
     kill $pid 2>/dev/null
 fi

@@ -202,7 +202,6 @@ TEST_F(FensterTest, FehlendeDateiMeldetUndSchreibtNichts) {
 // a window to them; a click, Enter and Space ask for the chooser, other keys
 // and other buttons do not.
 TEST_F(FensterTest, OhneMausZuBedienen) {
-    zugaenglichkeitEinrichten();
     Label1& label = form.label1();
     EXPECT_EQ(label.focusPolicy(), Qt::StrongFocus);
     QAccessibleInterface* labelZugang = QAccessible::queryAccessibleInterface(&label);
@@ -213,6 +212,9 @@ TEST_F(FensterTest, OhneMausZuBedienen) {
     QAccessibleInterface* fensterZugang = QAccessible::queryAccessibleInterface(&form);
     ASSERT_NE(fensterZugang, nullptr);
     EXPECT_EQ(fensterZugang->role(), QAccessible::Window);
+    QAccessibleActionInterface* aktionen = labelZugang->actionInterface();
+    ASSERT_NE(aktionen, nullptr);
+    EXPECT_TRUE(aktionen->actionNames().contains(QAccessibleActionInterface::pressAction()));
 
     // The chooser itself is tried end to end (fenster_xvfb.sh); here only who asks for it.
     QObject::disconnect(&label, &Label1::waehlen, &form, &Form1::dateiWaehlen);
@@ -231,11 +233,13 @@ TEST_F(FensterTest, OhneMausZuBedienen) {
     taste(Qt::Key_Return);
     taste(Qt::Key_Enter);
     taste(Qt::Key_Space);
-    EXPECT_EQ(gewaehlt, 4);
+    aktionen->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();  // the action's call returns first, then the chooser is asked for
+    EXPECT_EQ(gewaehlt, 5);
     klick(Qt::RightButton);
     taste(Qt::Key_A);
     taste(Qt::Key_Tab);
-    EXPECT_EQ(gewaehlt, 4);
+    EXPECT_EQ(gewaehlt, 5);
 }
 
 // A photo dropped by mistake: the run succeeds with an empty table, and the
@@ -319,6 +323,7 @@ TEST(Anzeige, WaylandProbe) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     cdb2xls::qt::Anwendung anwendung(argc, argv);
+    cdb2xls::qt::zugaenglichkeitEinrichten();  // as the module does, before any window
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

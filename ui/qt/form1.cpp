@@ -128,10 +128,32 @@ void Form1::dateiWaehlen() {
 
 namespace {
 
+// The label as a screen reader sees it: its text, and an action that opens
+// the chooser, as Enter does.
+class ZugangLabel1 final : public QAccessibleWidget {
+public:
+    explicit ZugangLabel1(Label1* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) {
+            // After the answer: the chooser is modal, and the screen reader
+            // waits for its call to return.
+            auto* label = static_cast<Label1*>(widget());
+            QMetaObject::invokeMethod(label, [label] { emit label->waehlen(); }, Qt::QueuedConnection);
+        } else {
+            QAccessibleWidget::doAction(name);
+        }
+    }
+};
+
 // A plain QWidget is a filler to a screen reader; Form1 is the program's window.
-QAccessibleInterface* alsFenster(const QString& klasse, QObject* objekt) {
-    if (klasse == QLatin1String(Form1::staticMetaObject.className()) && objekt != nullptr && objekt->isWidgetType()) {
+QAccessibleInterface* zugang(const QString& klasse, QObject* objekt) {
+    if (objekt == nullptr || !objekt->isWidgetType()) return nullptr;
+    if (klasse == QLatin1String(Form1::staticMetaObject.className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(objekt), QAccessible::Window);
+    }
+    if (klasse == QLatin1String(Label1::staticMetaObject.className())) {
+        return new ZugangLabel1(static_cast<Label1*>(objekt));
     }
     return nullptr;
 }
@@ -140,7 +162,7 @@ QAccessibleInterface* alsFenster(const QString& klasse, QObject* objekt) {
 
 void zugaenglichkeitEinrichten() {
     static bool eingerichtet = false;
-    if (!eingerichtet) QAccessible::installFactory(alsFenster);
+    if (!eingerichtet) QAccessible::installFactory(zugang);
     eingerichtet = true;
 }
 

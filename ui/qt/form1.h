@@ -74,7 +74,8 @@ inline constexpr char kLabelBeschreibung[] =
 inline constexpr char kArbeitsmappenZusatz[] = " (Arbeitsmappe .xlsx)";
 
 // Gives Form1 the accessible role of a window (a plain QWidget reports
-// itself as a filler); installed once by the window's application.
+// itself as a filler) and Label1 an action that opens the chooser;
+// installed once by the window's application.
 void zugaenglichkeitEinrichten();
 
 // Shows a notice as a modal message box with the stop icon and one OK button.
