@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -120,9 +121,12 @@ Form1::Form1(Umwandlung umwandlung, bool arbeitsmappe, QWidget* eltern)
 }
 
 void Form1::dateiWaehlen() {
-    const QString pfad = QFileDialog::getOpenFileName(
-        this, QString::fromUtf8(kWaehlerTitel), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-        QString::fromUtf8(kWaehlerFilter));
+    // The documents folder, where there is one; a missing one the chooser
+    // would offer as a file name.
+    const QString dokumente = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString anfang = QDir(dokumente).exists() ? dokumente : QDir::homePath();
+    const QString pfad = QFileDialog::getOpenFileName(this, QString::fromUtf8(kWaehlerTitel), anfang,
+                                                      QString::fromUtf8(kWaehlerFilter));
     if (!pfad.isEmpty()) umwandeln(pfad);
 }
 
