@@ -172,7 +172,7 @@ void Zelltext::lesenCodepage() {
     }
 }
 
-void Zelltext::lesen() {
+void Zelltext::ergebnisLeeren() {
     text_.clear();
     gezaehlt_ = 0;
     zeichen_ = 0;
@@ -180,7 +180,13 @@ void Zelltext::lesen() {
     breite_ = 0;
     unterstrich_ = false;
     gekuerzt_ = false;
+    alsUtf8_ = false;
     unlesbar_ = 0;
+    erstesUnlesbares_ = 0;
+}
+
+void Zelltext::lesen() {
+    ergebnisLeeren();
     // Decided for each cell, not for the whole list: the workbook is written
     // while the list streams past, and a list that gained entries from
     // another program may hold both. A cell in a code page that happens to
@@ -211,22 +217,13 @@ const std::string& Zelltext::text() {
 
 void Zelltext::leeren() {
     roh_.clear();
-    text_.clear();
     gelesen_ = false;
     folgebytes_ = 0;
     folgeVon_ = 0x80;
     folgeBis_ = 0xBF;
     utf8Gueltig_ = true;
     ueberAscii_ = false;
-    gezaehlt_ = 0;
-    zeichen_ = 0;
-    zeile_ = 0;
-    breite_ = 0;
-    unterstrich_ = false;
-    gekuerzt_ = false;
-    alsUtf8_ = false;
-    unlesbar_ = 0;
-    erstesUnlesbares_ = 0;
+    ergebnisLeeren();
 }
 
 }  // namespace cdb2xls

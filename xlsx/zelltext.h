@@ -53,6 +53,7 @@ public:
 
 private:
     void lesen();
+    void ergebnisLeeren();  // what lesen() finds, as before it
     void lesenUtf8();
     void lesenCodepage();
     void zeichen(char32_t c);

@@ -171,39 +171,28 @@ for art in Terminal Datei Anhängen Rohr offscreen geschlossen; do
         erwarte "stderr $art: Zeile" "$(cat "$o/fehler")" "cdb2xls: cdb-Datei nicht gefunden: $o/fehlt.cdb"
 done
 
-# --desktop, as the desktop entry starts it: the notice as a box too.
-"$programm" --desktop "$o/fehlt.cdb" >"$o/aus" 2>"$o/fehler" &
-pid=$!
-box=$(sichtbar "$box_titel" $pid)
-erwarte "--desktop: Hinweis erscheint" "${box:+ja}" ja
-if [ -n "$box" ]; then
-    [ -n "$bilder" ] && import -window "$box" "$bilder/hinweis.png"
-    xdotool windowfocus --sync "$box" key Return 2>/dev/null  # through XTEST, as a keyboard
-else
-    kill $pid 2>/dev/null
-fi
-wait $pid
-erwarte "--desktop: Status nach OK" "$?" 1
-[ -n "$box" ] || { echo "  stderr des Programms:"; sed 's/^/    /' "$o/fehler"; }
-erwarte "--desktop: Zeile auf stderr" "$(head -n 1 "$o/fehler")" "cdb2xls: cdb-Datei nicht gefunden: $o/fehlt.cdb"
-
-# --desktop with a photo given by mistake: the warning as a box too, and
-# the run's success after OK.
+# --desktop, as the desktop entry starts it: the notice as a box too; and
+# the warning for a photo given by mistake, with the run's success after OK.
 printf '\377\330\377\340JFIF' >"$o/urlaub.jpg"
-"$programm" --desktop "$o/urlaub.jpg" >"$o/aus" 2>"$o/fehler" &
-pid=$!
-box=$(sichtbar "$box_titel" $pid)
-erwarte "--desktop, keine cdb-Datei: Warnung erscheint" "${box:+ja}" ja
-if [ -n "$box" ]; then
-    [ -n "$bilder" ] && import -window "$box" "$bilder/warnung.png"
-    xdotool windowfocus --sync "$box" key Return 2>/dev/null  # through XTEST, as a keyboard
-else
-    kill $pid 2>/dev/null
-fi
-wait $pid
-erwarte "--desktop, keine cdb-Datei: Status nach OK" "$?" 0
-erwarte "--desktop, keine cdb-Datei: Zeile auf stderr" "$(head -n 1 "$o/fehler")" \
-    "cdb2xls: $o/urlaub.jpg: kein <LIST>-Abschnitt gefunden"
+while IFS='|' read -r name datei status zeile bild; do
+    "$programm" --desktop "$o/$datei" </dev/null >"$o/aus" 2>"$o/fehler" &
+    pid=$!
+    box=$(sichtbar "$box_titel" $pid)
+    erwarte "--desktop, $name: Box erscheint" "${box:+ja}" ja
+    if [ -n "$box" ]; then
+        [ -n "$bilder" ] && import -window "$box" "$bilder/$bild"
+        xdotool windowfocus --sync "$box" key Return 2>/dev/null  # through XTEST, as a keyboard
+    else
+        kill $pid 2>/dev/null
+    fi
+    wait $pid
+    erwarte "--desktop, $name: Status nach OK" "$?" "$status"
+    [ -n "$box" ] || { echo "  stderr des Programms:"; sed 's/^/    /' "$o/fehler"; }
+    erwarte "--desktop, $name: Zeile auf stderr" "$(head -n 1 "$o/fehler")" "${zeile//@/$o}"
+done <<'FAELLE'
+Hinweis|fehlt.cdb|1|cdb2xls: cdb-Datei nicht gefunden: @/fehlt.cdb|hinweis.png
+keine cdb-Datei, Warnung|urlaub.jpg|0|cdb2xls: @/urlaub.jpg: kein <LIST>-Abschnitt gefunden|warnung.png
+FAELLE
 
 # --desktop after a conversion that worked: no box, nothing to wait for.
 cp "$2/beispiel.cdb" "$o/CDs.cdb"
