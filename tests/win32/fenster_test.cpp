@@ -306,16 +306,27 @@ void meldungBeantworten(Meldung& meldung) {
     }
 }
 
+// A drop whose run ends in a box: the box as it is shown, answered with OK,
+// and the run's status afterwards.
+struct Box {
+    Meldung meldung;
+    int status = -1;
+};
+
+void ablegenMitBox(const std::wstring& pfad, Box& box) {
+    std::thread antwort(meldungBeantworten, std::ref(box.meldung));
+    box.status = fallenLassen({pfad});
+    antwort.join();
+}
+
 void fehlendeDatei(const std::wstring& arbeit) {
     const std::wstring weg = arbeit + L"\\weg.cdb";
-    Meldung meldung;
-    std::thread antwort(meldungBeantworten, std::ref(meldung));
-    const int status = fallenLassen({weg});
-    antwort.join();
-    pruefe(meldung.gefunden, "fehlende Datei: Meldung erscheint");
-    gleich(meldung.text, L"cdb-Datei nicht gefunden:\r\r" + weg, "fehlende Datei: Meldungstext");
-    pruefe(meldung.stopSymbol, "fehlende Datei: Stopp-Symbol");
-    gleich(status, 1, "fehlende Datei: Status nach OK");
+    Box box;
+    ablegenMitBox(weg, box);
+    pruefe(box.meldung.gefunden, "fehlende Datei: Meldung erscheint");
+    gleich(box.meldung.text, L"cdb-Datei nicht gefunden:\r\r" + weg, "fehlende Datei: Meldungstext");
+    pruefe(box.meldung.stopSymbol, "fehlende Datei: Stopp-Symbol");
+    gleich(box.status, 1, "fehlende Datei: Status nach OK");
     pruefe(!gibtEs(weg + L".xls"), "fehlende Datei: nichts geschrieben");
 }
 
@@ -324,14 +335,12 @@ void fehlendeDatei(const std::wstring& arbeit) {
 void keineCdbDatei(const std::wstring& arbeit) {
     const std::wstring foto = arbeit + L"\\urlaub.jpg";
     std::ofstream(std::filesystem::path(foto), std::ios::binary) << "\xff\xd8\xff\xe0JFIF";
-    Meldung meldung;
-    std::thread antwort(meldungBeantworten, std::ref(meldung));
-    const int status = fallenLassen({foto});
-    antwort.join();
-    pruefe(meldung.gefunden, "keine cdb-Datei: Warnung erscheint");
-    gleich(meldung.text, L"kein <LIST>-Abschnitt gefunden:\r\r" + foto, "keine cdb-Datei: Warnungstext");
-    pruefe(meldung.warnSymbol, "keine cdb-Datei: Warnsymbol");
-    gleich(status, 0, "keine cdb-Datei: Status nach OK");
+    Box box;
+    ablegenMitBox(foto, box);
+    pruefe(box.meldung.gefunden, "keine cdb-Datei: Warnung erscheint");
+    gleich(box.meldung.text, L"kein <LIST>-Abschnitt gefunden:\r\r" + foto, "keine cdb-Datei: Warnungstext");
+    pruefe(box.meldung.warnSymbol, "keine cdb-Datei: Warnsymbol");
+    gleich(box.status, 0, "keine cdb-Datei: Status nach OK");
     pruefe(lies(foto + L".xls").empty(), "keine cdb-Datei: leere Tabelle");
 }
 
