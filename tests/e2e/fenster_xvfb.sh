@@ -134,6 +134,7 @@ for taste in ctrl+o Return space; do
     fi
     wait $pid
     erwarte "Taste $taste: gewählte Datei umgewandelt" "$?" 0
+    [ -n "$waehler" ] || { echo "  stderr des Programms:"; sed 's/^/    /' "$o/fehler"; }
     erwarte_inhalt "Taste $taste: Tabelle wie beim Ablegen" "$o/tastatur.cdb.xls" "$2/beispiel.xls"
 done
 # Esc in the chooser returns to the window; Esc there closes it (status 0,
