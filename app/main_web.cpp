@@ -18,6 +18,10 @@ EM_JS(void, cdb2xls_hinweis, (const char* titel, const char* text, const char* z
 EM_JS(void, cdb2xls_warnung, (const char* zeile), {
     cdb2xlsArbeiter.warnung(UTF8ToString(zeile));
 });
+// The rows of the table written, for the page's status line.
+EM_JS(void, cdb2xls_zeilen, (double anzahl), {
+    cdb2xlsArbeiter.zeilen(anzahl);
+});
 
 namespace {
 
@@ -66,5 +70,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int cdb2xls_umwandeln(const char* name, int xlsx
     (void)xlsx;
     (void)zeichensatz;
 #endif
-    return cdb2xls::umwandeln(dateien, meldung, name, {}, format.get()).exitStatus();
+    const cdb2xls::Ausgang ausgang = cdb2xls::umwandeln(dateien, meldung, name, {}, format.get());
+    cdb2xls_zeilen(static_cast<double>(ausgang.zeilen));
+    return ausgang.exitStatus();
 }

@@ -3,6 +3,7 @@
 // line on stderr and into the program's exit status.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,7 @@ struct Ausgang {
     std::optional<Hinweis> hinweis;  // set when the run failed
     bool listeGefunden = true;       // false: the input holds no "<LIST>" line
     bool lfAllein = false;           // and a line before it held a LF: lines end in LF alone
+    std::uint64_t zeilen = 0;        // the rows of the table written
 
     bool erfolgreich() const { return !hinweis.has_value(); }
     // 0 for a run that ended normally, 1 after a notice.

@@ -86,6 +86,7 @@ Ausgang Form1::exportieren() {
         ausgang.lfAllein = !ausgang.listeGefunden && lfVorDerListe_;
         EingabeNr.reset();
         AusgabeNr->abschliessen();
+        ausgang.zeilen = AusgabeNr->zeilen();
         AusgabeNr.reset();
         Zeile = {};
         return ausgang;

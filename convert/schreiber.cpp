@@ -14,15 +14,21 @@ Schreiber::Schreiber(std::unique_ptr<Ausgabe> ausgabe, std::size_t puffergroesse
 
 void Schreiber::leeren() {
     if (frei_ == puffer_.data()) return;
-    ausgabe_->schreibe(puffer_.data(), static_cast<std::size_t>(frei_ - puffer_.data()));
+    ausgeben(puffer_.data(), static_cast<std::size_t>(frei_ - puffer_.data()));
     frei_ = puffer_.data();
+}
+
+void Schreiber::ausgeben(const char* daten, std::size_t anzahl) {
+    ausgabe_->schreibe(daten, anzahl);
+    zeilenEnden_ += static_cast<std::uint64_t>(std::count(daten, daten + anzahl, '\r'));
+    if (anzahl > 0) letztesZeichen_ = daten[anzahl - 1];
 }
 
 // Text that does not fit what is left of the buffer.
 void Schreiber::schreibeGross(std::string_view text) {
     leeren();
     if (text.size() >= puffer_.size()) {
-        ausgabe_->schreibe(text.data(), text.size());
+        ausgeben(text.data(), text.size());
     } else {
         std::memcpy(frei_, text.data(), text.size());
         frei_ += text.size();

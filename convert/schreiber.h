@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -40,6 +41,9 @@ public:
     void abschliessen();
     // An entry left out beyond the last column, for the format to count.
     void jenseitsDerSpalten() { ausgabe_->jenseitsDerSpalten(); }
+    // The rows of the table written out so far: one for each CR, and one
+    // for a last row without it. Complete after abschliessen().
+    std::uint64_t zeilen() const { return zeilenEnden_ + (letztesZeichen_ != '\r' ? 1 : 0); }
 
     class Direkt;
 
@@ -50,11 +54,16 @@ private:
     void schreibeGross(std::string_view text);
     void schreibeWiederholtGross(char zeichen, std::size_t anzahl);
     void leeren();
+    void ausgeben(const char* daten, std::size_t anzahl);
 
     std::unique_ptr<Ausgabe> ausgabe_;
     std::vector<char> puffer_;
     char* frei_;  // the buffer holds [puffer_.data(), frei_)
     char* ende_;
+    // Counted as the bytes leave, not as they are written: once a buffer,
+    // and the writing loops stay as they are. An empty table has no row.
+    std::uint64_t zeilenEnden_ = 0;
+    char letztesZeichen_ = '\r';
 };
 
 // Writes the pieces of many lines straight into the buffer, with the write

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,13 @@ const std::vector<Exportfall> kExportfaelle = {
     {"LfImFeldBleibt", "<LIST>\r\nA=x\ny\r\n$\r\n\r\n", "x\ny\r"},
 };
 
+// The rows a spreadsheet shows for a table: one a CR, and a last one
+// without it.
+std::uint64_t zeilenDerTabelle(const std::string& tabelle) {
+    const auto crs = static_cast<std::uint64_t>(std::count(tabelle.begin(), tabelle.end(), '\r'));
+    return crs + (!tabelle.empty() && tabelle.back() != '\r' ? 1 : 0);
+}
+
 class ExportTest : public testing::TestWithParam<std::tuple<Exportfall, std::size_t>> {};
 
 TEST_P(ExportTest, SchreibtDieZeilen) {
@@ -100,6 +109,7 @@ TEST_P(ExportTest, SchreibtDieZeilen) {
     EXPECT_EQ(ausgang.exitStatus(), 0);
     ASSERT_EQ(dateien.dateien.count("CDs.cdb.xls"), 1U);
     EXPECT_EQ(dateien.dateien["CDs.cdb.xls"], fall.ausgabe);
+    EXPECT_EQ(ausgang.zeilen, zeilenDerTabelle(fall.ausgabe));
     EXPECT_EQ(dateien.dateien["CDs.cdb"], fall.eingabe);
     EXPECT_EQ(dateien.offeneEingaben, 0);
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +108,36 @@ TEST(Schreiben, SchreibtGenauDieBytes) {
     form.schreiben("\0\xfc"s);
     form.AusgabeNr->abschliessen();
     EXPECT_EQ(dateien.dateien["out"], "\tAlbum\r\0\xfc"s);
+}
+
+// The rows of the table, counted as the bytes leave the buffer: pieces that
+// fit it and pieces written past it (a buffer of 2 bytes).
+TEST(Schreiben, ZaehltDieZeilen) {
+    const std::vector<std::pair<std::vector<std::string>, std::uint64_t>> faelle = {
+        {{}, 0},
+        {{""}, 0},
+        {{"\r"}, 1},
+        {{"x"}, 1},
+        {{"\tAlbum"}, 1},
+        {{"\tAlbum", "\r"}, 1},
+        {{"x\r", "y"}, 2},
+        {{"\r", "\r\r\r"}, 4},
+        {{"Album\r", "\tLied"}, 2},
+        {{"Album\r", "Lied\n2"}, 2},
+    };
+    for (const auto& [stuecke, zeilen] : faelle) {
+        SpeicherDateien dateien;
+        dateien.dateien["in"] = "";
+        const auto eingabe = dateien.oeffneEingabe("in");
+        Schreiber schreiber(ausgabeErstellen(dateien, "out", *eingabe), 2);
+        std::string alles;
+        for (const auto& stueck : stuecke) {
+            schreiber.schreibe(stueck);
+            alles += stueck;
+        }
+        schreiber.abschliessen();
+        EXPECT_EQ(schreiber.zeilen(), zeilen) << testing::PrintToString(alles);
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ var cdb2xlsArbeiter = (function () {
     let ausgang = null;  // the table's part being gathered, `gesammelt` bytes of it
     let gesammelt = 0;
     let name = null;
+    let zeilen = 0;  // the rows of the last table
     let gemeldet = 0;
 
     return {
@@ -69,6 +70,7 @@ var cdb2xlsArbeiter = (function () {
             gesammelt = 0;
         },
         fertig(ziel) { name = ziel; },
+        zeilen(anzahl) { zeilen = anzahl; },
         hinweis(titel, text, zeile) { postMessage({ art: "hinweis", titel, text, zeile }); },
         warnung(zeile) { postMessage({ art: "warnung", zeile }); },
 
@@ -78,13 +80,14 @@ var cdb2xlsArbeiter = (function () {
             scheiben.vergessen();
             gesammelt = 0;
             name = null;
+            zeilen = 0;
             gemeldet = 0;
             const status = Module.ccall("cdb2xls_umwandeln", "number", ["string", "number", "string"],
                                        [eingabe.name, xlsx ? 1 : 0, zeichensatz || ""]);
             this.abgeben();
             scheiben.vergessen();
             const typ = xlsx ? "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" : "application/vnd.ms-excel";
-            postMessage({ art: "fertig", status, name: status === 0 ? name : null, typ });
+            postMessage({ art: "fertig", status, name: status === 0 ? name : null, zeilen, typ });
         },
     };
 })();

@@ -168,9 +168,18 @@ def main():
                 treiber.find_element(By.ID, "waehlen").send_keys(pfade[0])
             return warten_auf_ende(), ziel
 
+        def angesagt_fertig(name, tabelle):
+            """What the status region says when `name` is offered: its rows
+            as a spreadsheet shows them, a CR after each, the last perhaps
+            without."""
+            zeilen = tabelle.count(b"\r") + (1 if tabelle and not tabelle.endswith(b"\r") else 0)
+            return f"fertig: {name} ({zeilen} {'Zeile' if zeilen == 1 else 'Zeilen'})"
+
+        tabellen = {}
         for eingabe in eingaben:
             name = os.path.basename(eingabe)
             soll, warnung = nativ(eingabe)
+            tabellen[name] = soll
             for weg in ("ablegen", "waehlen"):
                 status, ziel = umwandeln([eingabe], weg)
                 namen, haben = download(ziel)
@@ -181,7 +190,8 @@ def main():
                     meldung = treiber.find_element(By.ID, "meldung").text
                     pruefe(meldung == warnung, f"{name}: Meldung wie vom Programm", f"«{meldung}» statt «{warnung}»")
                     angesagt = treiber.execute_script("return window.angesagt.filter(t => t)")
-                    pruefe(angesagt == [f"fertig: {name}.xls"], f"{name}: der Statusbereich sagt fertig an", str(angesagt))
+                    pruefe(angesagt == [angesagt_fertig(name + ".xls", soll)],
+                           f"{name}: der Statusbereich sagt fertig an, mit den Zeilen", str(angesagt))
                     if eingabe == eingaben[0]:
                         barrierefrei("fertig")
 
@@ -213,7 +223,7 @@ def main():
                 if eingabe == gross:
                     # The bar stands full while the workbook is packed: it says so.
                     angesagt = treiber.execute_script("return window.angesagt.filter(t => t)")
-                    pruefe(angesagt[-2:] == ["Arbeitsmappe wird gepackt …", f"fertig: {name}.xlsx"],
+                    pruefe(angesagt[-2:] == ["Arbeitsmappe wird gepackt …", angesagt_fertig(name + ".xlsx", tabellen[name])],
                            f"{name}: angesagt, während die Arbeitsmappe gepackt wird, und fertig", str(angesagt[-3:]))
             # Lists in UTF-8 and in code pages: read as chosen ("automatisch":
             # UTF-8 where a cell is, else Windows-1252), as the program reads
