@@ -14,6 +14,9 @@ constexpr int kLabelBreite = 3612;
 constexpr int kLabelHoehe = 2532;
 
 constexpr const char* kLabelText = "Bitte einfach die cdb-Datei in dieses Fenster ziehen!";
+// What the label says to a screen reader beyond its caption.
+constexpr const char* kLabelBeschreibung =
+    "Eingabetaste, Leertaste, Strg+O oder ein Klick öffnen die Dateiauswahl; Esc schließt das Fenster.";
 constexpr const char* kSchriftart = "Comic Sans MS";
 constexpr int kSchriftZehntelPunkte = 222;  // 22.2 points, normal weight
 

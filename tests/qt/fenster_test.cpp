@@ -207,7 +207,7 @@ TEST_F(FensterTest, OhneMausZuBedienen) {
     QAccessibleInterface* labelZugang = QAccessible::queryAccessibleInterface(&label);
     ASSERT_NE(labelZugang, nullptr);
     EXPECT_EQ(labelZugang->text(QAccessible::Name), QString::fromUtf8(entwurf::kLabelText));
-    EXPECT_EQ(labelZugang->text(QAccessible::Description), QString::fromUtf8(kLabelBeschreibung));
+    EXPECT_EQ(labelZugang->text(QAccessible::Description), QString::fromUtf8(entwurf::kLabelBeschreibung));
     EXPECT_TRUE(labelZugang->state().focusable);
     QAccessibleInterface* fensterZugang = QAccessible::queryAccessibleInterface(&form);
     ASSERT_NE(fensterZugang, nullptr);

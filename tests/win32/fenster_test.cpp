@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <aclapi.h>
+#include <oleacc.h>
 #include <sddl.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -438,6 +439,81 @@ void ohneMaus(const std::wstring& fixtures, const std::wstring& arbeit) {
     gleich(lauf.status, 0, "Esc: Fenster geschlossen, Status 0");
 }
 
+// As a screen reader meets the window (Active Accessibility): the window
+// named by its caption, the label static text with its caption as the name, the keys as
+// its description, focused, and a default action that opens the chooser
+// once the reader's call has returned; its file is converted as a drop.
+void fuerBildschirmleser(const std::wstring& fixtures, const std::wstring& arbeit) {
+    const std::wstring eingabe = arbeit + L"\\Vorgelesen.cdb", tabelle = eingabe + L".xls";
+    CopyFileW((fixtures + L"\\beispiel.cdb").c_str(), eingabe.c_str(), FALSE);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    cdb2xls::SystemDateien dateien;
+    Lauf lauf;
+    const HWND form = form1Erstellen(GetModuleHandleW(nullptr), umwandlungMit(dateien, nullptr),
+                                     [&lauf](int s) { lauf.status = s; });
+    ShowWindow(form, SW_SHOW);
+    SetForegroundWindow(form);
+    SetFocus(form);
+    VARIANT selbst{};
+    selbst.vt = VT_I4;
+    selbst.lVal = CHILDID_SELF;
+    const auto rolle = [&selbst](IAccessible* objekt) {
+        VARIANT r{};
+        return objekt != nullptr && SUCCEEDED(objekt->get_accRole(selbst, &r)) && r.vt == VT_I4 ? r.lVal : -1L;
+    };
+    const auto text = [&selbst](IAccessible* objekt, HRESULT (STDMETHODCALLTYPE IAccessible::*holen)(VARIANT, BSTR*)) {
+        BSTR b = nullptr;
+        std::wstring t = objekt != nullptr && SUCCEEDED((objekt->*holen)(selbst, &b)) && b != nullptr ? b : L"(keiner)";
+        SysFreeString(b);
+        return t;
+    };
+    // The window is Windows' own: a client area named by its caption.
+    IAccessible* fenster = nullptr;
+    AccessibleObjectFromWindow(form, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&fenster));
+    gleich(rolle(fenster), static_cast<long>(ROLE_SYSTEM_CLIENT), "Bildschirmleser: das Fenster");
+    gleich(text(fenster, &IAccessible::get_accName), std::wstring(L"QUORBs Tromil CDDB-Exporteur"),
+           "Bildschirmleser: das Fenster heißt wie seine Beschriftung");
+    IAccessible* label = nullptr;
+    AccessibleObjectFromWindow(label1Von(form), OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&label));
+    gleich(rolle(label), static_cast<long>(ROLE_SYSTEM_STATICTEXT), "Bildschirmleser: die Beschriftung ist Text");
+    gleich(text(label, &IAccessible::get_accName), std::wstring(L"Bitte einfach die cdb-Datei in dieses Fenster ziehen!"),
+           "Bildschirmleser: Name");
+    gleich(text(label, &IAccessible::get_accDescription),
+           std::wstring(L"Eingabetaste, Leertaste, Strg+O oder ein Klick öffnen die Dateiauswahl; Esc schließt das Fenster."),
+           "Bildschirmleser: Beschreibung");
+    gleich(text(label, &IAccessible::get_accDefaultAction), std::wstring(L"Öffnen"), "Bildschirmleser: Standardhandlung");
+    VARIANT zustand{};
+    const bool fokus = label != nullptr && SUCCEEDED(label->get_accState(selbst, &zustand)) && zustand.vt == VT_I4 &&
+                       (zustand.lVal & (STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED)) ==
+                           (STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED);
+    pruefe(fokus, "Bildschirmleser: die Beschriftung hat den Fokus");
+    Waehler waehler;
+    waehler.pfad = eingabe;
+    std::atomic<bool> aufgegeben{false};
+    std::thread bedienen([&] {
+        waehlerBedienen(waehler);
+        if (!waehler.gefunden) {
+            aufgegeben = true;
+            PostMessageW(form, WM_NULL, 0, 0);
+        }
+    });
+    const HRESULT handlung = label != nullptr ? label->accDoDefaultAction(selbst) : E_FAIL;
+    const bool kehrtZurueck = !waehler.gefunden;  // the chooser is not open inside the call
+    MSG nachricht;
+    while (SUCCEEDED(handlung) && lauf.status == -1 && !aufgegeben && GetMessageW(&nachricht, nullptr, 0, 0) > 0) {
+        DispatchMessageW(&nachricht);
+    }
+    bedienen.join();
+    pruefe(SUCCEEDED(handlung) && kehrtZurueck, "Bildschirmleser: Standardhandlung kehrt gleich zurück");
+    pruefe(waehler.gefunden, "Bildschirmleser: Dateiauswahl erscheint");
+    gleich(lauf.status, 0, "Bildschirmleser: gewählte Datei umgewandelt");
+    pruefe(lies(tabelle) == lies(fixtures + L"\\beispiel.xls"), "Bildschirmleser: Tabelle wie beim Ablegen");
+    if (label != nullptr) label->Release();
+    if (fenster != nullptr) fenster->Release();
+    DestroyWindow(form);
+    CoUninitialize();
+}
+
 // Starts cdb2xls.exe with a command line written out in full, as Windows
 // hands it over, and returns its exit status.
 DWORD starte(const std::wstring& exe, const std::wstring& befehlszeile, const std::wstring& ordner) {
@@ -548,6 +624,7 @@ int wmain(int argc, wchar_t** argv) {
     fehlendeDatei(argv[2]);
     keineCdbDatei(argv[2]);
     ohneMaus(argv[1], argv[2]);
+    fuerBildschirmleser(argv[1], argv[2]);
     befehlszeile(argv[1], argv[2], argv[3]);
     versionsangabe(argv[3]);
     std::printf("%d passed, %d failed\n", bestanden, fehlgeschlagen);

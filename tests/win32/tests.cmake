@@ -57,6 +57,6 @@ if(MINGW_OBJDUMP)
   add_test(NAME nur_systembibliotheken
     COMMAND bash -c "dlls=$(${MINGW_OBJDUMP} -p \"$1\" | awk '/DLL Name:/ { print toupper($3) }' | sort | tr '\\n' ' ')
                      echo \"$dlls\"
-                     for d in $dlls; do case $d in KERNEL32.DLL|USER32.DLL|GDI32.DLL|SHELL32.DLL|ADVAPI32.DLL|MSVCRT.DLL|OLE32.DLL) ;; *) exit 1 ;; esac; done"
+                     for d in $dlls; do case $d in KERNEL32.DLL|USER32.DLL|GDI32.DLL|SHELL32.DLL|ADVAPI32.DLL|MSVCRT.DLL|OLE32.DLL|OLEACC.DLL|OLEAUT32.DLL) ;; *) exit 1 ;; esac; done"
             _ $<TARGET_FILE:cdb2xls>)
 endif()

@@ -68,9 +68,6 @@ private:
 // The chooser's title and filters, in German as the window is.
 inline constexpr char kWaehlerTitel[] = "cdb-Datei öffnen";
 inline constexpr char kWaehlerFilter[] = "cdb-Dateien (*.cdb);;Alle Dateien (*)";
-// What the label says to a screen reader beyond its caption.
-inline constexpr char kLabelBeschreibung[] =
-    "Eingabetaste, Leertaste, Strg+O oder ein Klick öffnen die Dateiauswahl; Esc schließt das Fenster.";
 inline constexpr char kArbeitsmappenZusatz[] = " (Arbeitsmappe .xlsx)";
 
 // Gives Form1 the accessible role of a window (a plain QWidget reports

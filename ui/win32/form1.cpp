@@ -2,6 +2,7 @@
 
 #include "res/version.h"
 #include "ui/entwurf.h"
+#include "ui/win32/label_zugang.h"
 #include "system/text_win32.h"
 
 #include <shellapi.h>
@@ -138,8 +139,11 @@ LRESULT CALLBACK labelProzedur(HWND label, UINT nachricht, WPARAM w, LPARAM l) {
         InvalidateRect(label, nullptr, TRUE);
         return 0;
     case WM_LBUTTONUP:
+    case kWaehlenNachricht:  // a screen reader's default action
         waehlenUndUmwandeln(GetParent(label));
         return 0;
+    case WM_GETOBJECT:
+        return labelZugang(label, w, l);
     case WM_KEYDOWN:
         if (w == VK_RETURN || w == VK_SPACE || (w == 'O' && GetKeyState(VK_CONTROL) < 0)) {
             waehlenUndUmwandeln(GetParent(label));
