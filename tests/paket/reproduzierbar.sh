@@ -51,7 +51,7 @@ while read -r summe name; do
         ok "$name: gleiche Bytes"
     else
         nicht_ok "$name: gleiche Bytes" "diffoscope:"
-        timeout 600 diffoscope --no-progress --max-report-size 200000 --text - \
+        timeout 600 diffoscope --no-progress --text - \
             "$o/erstes Ergebnis/$name" "$zweiter/ergebnis/$name" | head -n 150 | sed 's/^/    /'
     fi
 done <"$o/erstes Ergebnis/SHA256SUMS"
