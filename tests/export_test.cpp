@@ -59,6 +59,10 @@ const std::vector<Exportfall> kExportfaelle = {
     {"ZweiDollarLeereZeile", liste({"A=x", "$", "$"}), "x\r\r"},
     {"NummerNull", liste({"0:a,b,c,x"}), tabs(6) + "x"},
     {"NummerZwoelf", liste({"12:a,b,c,x"}), tabs(18) + "x"},
+    // 9 and 90-99 the last one and two digits the fast path reads, 100 the
+    // first it leaves to the general one.
+    {"NummernMitNeun", liste({"9:a,b,c,x", "90:a,b,c,y", "99:a,b,c,z", "100:a,b,c,w"}),
+     tabs(15) + "x" + tabs(81) + "y" + tabs(9) + "z\tw"},
     {"NummerOhneKomma", liste({"5:abc"}), tabs(11) + "5:abc"},
     {"NummerMitZweiKommas", liste({"3:a,b"}), tabs(9) + "b"},
     {"NummerMitKommasImText", liste({"1:a,b,c,Wer, wie, was"}), tabs(7) + "Wer, wie, was"},
@@ -116,7 +120,7 @@ TEST_P(ExportTest, SchreibtDieZeilen) {
 
 INSTANTIATE_TEST_SUITE_P(Liste, ExportTest,
                          testing::Combine(testing::ValuesIn(kExportfaelle),
-                                          testing::Values(3, Form1::kBlockgroesse)),
+                                          testing::Values(3, 5, 8, 13, Form1::kBlockgroesse)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_Block" +
                                     std::to_string(std::get<1>(info.param));

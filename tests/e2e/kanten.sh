@@ -52,6 +52,16 @@ for fall in "fd3:/dev/fd/3:" "stdout-zu:/dev/stdout:>&-" "Verweis:in.cdb:" "hart
     erwarte_keine_reste "Ausgabe wäre die Eingabe ($name): keine Reste" "$o"
 done
 
+# An exact copy of the input (cp -p: the same size, time and bytes) on the
+# same file system is another file, an earlier table perhaps: replaced.
+o=$(neuer_ordner)
+cp "$beispiel" "$o/in.cdb"
+cp -p "$o/in.cdb" "$o/o.xls"
+lauf "$o" in.cdb o
+erwarte "Ziel eine genaue Kopie der Eingabe: ersetzt" "$status:$fehler" "0:"
+erwarte_inhalt "Ziel eine genaue Kopie der Eingabe: die Tabelle" "$o/o.xls" "$tabelle"
+erwarte_inhalt "Ziel eine genaue Kopie der Eingabe: Eingabe unverändert" "$o/in.cdb" "$beispiel"
+
 # 2. Every name the file system allows: 255 bytes with ".xls".
 o=$(neuer_ordner)
 cp "$beispiel" "$o/CDs.cdb"
