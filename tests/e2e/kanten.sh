@@ -385,6 +385,17 @@ lauf "$o" CDs.cdb kette
 erwarte "ins Leere zeigender Verweis: Status" "$status:$fehler" "0:"
 erwarte "ins Leere zeigender Verweis: bleibt ein Verweis" "$(readlink "$o/kette.xls"):$(readlink "$o/hin.xls")" "hin.xls:unter/ziel.xls"
 erwarte_inhalt "ins Leere zeigender Verweis: sein Ziel hat die Tabelle" "$o/unter/ziel.xls" "$tabelle"
+# Started in another folder: a relative link is read against its own
+# folder, whether its target is missing or there.
+for ziel in fehlt da; do
+    [ $ziel = fehlt ] && rm "$o/unter/ziel.xls"
+    lauf "$(dirname "$o")" "$(basename "$o")/CDs.cdb" "$(basename "$o")/kette"
+    erwarte "relativer Verweis, Lauf in einem anderen Ordner, Ziel $ziel: Status" "$status:$fehler" "0:"
+    erwarte "relativer Verweis, Lauf in einem anderen Ordner, Ziel $ziel: bleibt ein Verweis" \
+        "$(readlink "$o/kette.xls"):$(readlink "$o/hin.xls")" "hin.xls:unter/ziel.xls"
+    erwarte_inhalt "relativer Verweis, Lauf in einem anderen Ordner, Ziel $ziel: sein Ziel hat die Tabelle" \
+        "$o/unter/ziel.xls" "$tabelle"
+done
 ln -s fehlt/ziel.xls "$o/nirgends.xls"
 lauf "$o" CDs.cdb nirgends
 erwarte "Verweis in einen fehlenden Ordner" "$status:$fehler:$(readlink "$o/nirgends.xls")" \

@@ -87,6 +87,17 @@ erwarte "eigener Verweis im gemeinsamen Ordner: gefolgt" "$status:$fehler:$(read
     "0::$privat/eigen.xls"
 erwarte_inhalt "eigener Verweis im gemeinsamen Ordner: Tabelle" "$privat/eigen.xls" "$tabelle"
 rm -f "$geteilt/CDs.cdb.xls"
+# So is a link of the folder's owner, run by another user.
+besitzers=$(neuer_ordner)
+chmod 1777 "$besitzers"
+chown "$a" "$besitzers"
+cp "$beispiel" "$besitzers/CDs.cdb"
+chmod 644 "$besitzers/CDs.cdb"
+runuser -u "$a" -- ln -s "$privat/vom_besitzer.xls" "$besitzers/CDs.cdb.xls"
+lauf "$b" "$besitzers" CDs.cdb
+erwarte "Verweis des Ordnerbesitzers im gemeinsamen Ordner: gefolgt" \
+    "$status:$fehler:$(readlink "$besitzers/CDs.cdb.xls")" "0::$privat/vom_besitzer.xls"
+erwarte_inhalt "Verweis des Ordnerbesitzers im gemeinsamen Ordner: Tabelle" "$privat/vom_besitzer.xls" "$tabelle"
 # A file or FIFO another user planted there is refused as the shell's ">"
 # would refuse it (fs.protected_regular, fs.protected_fifos), for root too:
 # nothing written into it, the FIFO never waited on.
