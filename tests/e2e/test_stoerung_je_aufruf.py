@@ -179,10 +179,36 @@ class Lauf:
         except (zipfile.BadZipFile, OSError) as fehler:
             return f"kein Zip: {fehler}"
 
+    def pfad(self, uebrig):
+        """The path of a name uebrig() gives."""
+        if uebrig.startswith("$TMPDIR/"):
+            return os.path.join(self.tmp, uebrig[len("$TMPDIR/"):])
+        return os.path.join(self.aus, uebrig)
+
     def uebrig(self):
         """What lies in the two folders beyond the input and the output."""
         return sorted(set(os.listdir(self.aus)) - {"CDs.cdb", os.path.basename(self.ausgabe)}) + \
             [f"$TMPDIR/{n}" for n in sorted(os.listdir(self.tmp))]
+
+
+def inhalt(pfad, name):
+    """A leftover as a message names it: a folder with what it holds."""
+    if os.path.isdir(pfad) and not os.path.islink(pfad):
+        return f"{name}/ mit {sorted(os.listdir(pfad))}"
+    return name
+
+
+def nur_vom_dateisystem(pfad, close_gestoert):
+    """Whether what lies at `pfad` is only what a FUSE file system kept of a
+    file removed while open (.fuse_hidden…), or the folder that held it. A
+    close that strace fails is not made, so the descriptor stays open until
+    the process ends, which a real close never leaves: the folder it was in
+    cannot be removed then, and is empty once the process has ended."""
+    if os.path.basename(pfad).startswith(".fuse_hidden"):
+        return True
+    if close_gestoert and os.path.isdir(pfad) and not os.path.islink(pfad):
+        return all(nur_vom_dateisystem(os.path.join(pfad, n), True) for n in os.listdir(pfad))
+    return False
 
 
 def spur(lauf):
@@ -239,6 +265,13 @@ def urteil(lauf, stoerung, antwort, sauber):
             fehler.append("die Eingabe verändert")
     status = antwort.returncode
     stderr = antwort.stderr.decode(errors="replace")
+    # What the run itself left, looked at before a second run could clear
+    # it: nothing but what SIGKILL leaves for the next run, and what a FUSE
+    # file system keeps of a file removed while open (.fuse_hidden…).
+    if stoerung.art != "SIGKILL":
+        reste = [n for n in lauf.uebrig() if not nur_vom_dateisystem(lauf.pfad(n), stoerung.aufruf == "close")]
+        if reste:
+            fehler.append(f"übrig nach dem Lauf: {[inhalt(lauf.pfad(n), n) for n in reste]}")
     # A close that strace fails is not made at all, so the descriptor stays
     # open, which a real close never leaves: on a FUSE file system a file
     # removed while open lives on, and its folder with it, until the
