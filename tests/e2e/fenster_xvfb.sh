@@ -50,7 +50,12 @@ xvfb_starten "$o/angehalten"
 angehalten=$DISPLAY
 kill -STOP $XVFB_PID
 keine_anzeige "X-Anzeige angehalten" DISPLAY="$angehalten"
-kill -KILL $XVFB_PID
+# Ended as a server ends, taking its lock file and socket with it: a server
+# killed outright leaves them, and two servers starting at once (here and in
+# another test) may both take that display for free, the second removing
+# the first one's socket.
+kill -TERM $XVFB_PID
+kill -CONT $XVFB_PID
 wait $XVFB_PID 2>/dev/null
 # A Wayland compositor that takes the connection but never answers: a
 # socket that is listened on and never read.
