@@ -86,7 +86,8 @@ Ausgang Form1::exportieren() {
         ausgang.lfAllein = !ausgang.listeGefunden && lfVorDerListe_;
         EingabeNr.reset();
         AusgabeNr->abschliessen();
-        ausgang.zeilen = AusgabeNr->zeilen();
+        // A row for each record's end, and a last one left without it.
+        ausgang.zeilen = datensatzEnden_ + (AusgabeNr->letzteZeileOffen() ? 1 : 0);
         AusgabeNr.reset();
         Zeile = {};
         return ausgang;
@@ -124,6 +125,7 @@ std::size_t Form1::ganzeZeilen(std::size_t p) {
     const Blockmasken masken = EingabeNr->scan().masken();
     Schreiber::Direkt aus(*AusgabeNr, kDirektRaum);
     int ist = IstSpalte;
+    std::uint64_t enden = 0;  // records ended, added to the count after the loop
     // The search for the next CR goes on from the last one, not from where
     // the line begins: whether a LF follows is for `p` only, and the next
     // line's CR need not wait for it.
@@ -156,6 +158,7 @@ std::size_t Form1::ganzeZeilen(std::size_t p) {
         } else if (art == kDatensatzEnde) {
             aus.zeichen('\r');
             ist = 1;
+            ++enden;
         } else if (art != kAndere && art >= ist) {
             aus.tabs(static_cast<std::size_t>(art - ist));
             ist = art;
@@ -166,6 +169,7 @@ std::size_t Form1::ganzeZeilen(std::size_t p) {
     }
     assert(p <= groesse && phase_ == Phase::Zeilenanfang && ist >= 1);
     IstSpalte = ist;
+    datensatzEnden_ += enden;
     schnelleZeilen_ += masken.crs(anfang, p);
     return p;
 }
@@ -233,6 +237,7 @@ void Form1::zeileBeginnen(char erstes) {
     } else if (art == kDatensatzEnde) {
         schreiben("\r");
         IstSpalte = 1;
+        ++datensatzEnden_;
         phase_ = Phase::Ueberspringen;
     } else if (art == kAndere) {
         phase_ = Phase::Ueberspringen;

@@ -125,6 +125,7 @@ private:
     Zahlleser zahl_;
     int kommas_ = 0;
     std::uint64_t schnelleZeilen_ = 0;
+    std::uint64_t datensatzEnden_ = 0;  // the CRs written: the table's rows so far
 };
 
 }  // namespace cdb2xls

@@ -20,7 +20,6 @@ void Schreiber::leeren() {
 
 void Schreiber::ausgeben(const char* daten, std::size_t anzahl) {
     ausgabe_->schreibe(daten, anzahl);
-    zeilenEnden_ += static_cast<std::uint64_t>(std::count(daten, daten + anzahl, '\r'));
     if (anzahl > 0) letztesZeichen_ = daten[anzahl - 1];
 }
 

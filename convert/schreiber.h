@@ -41,9 +41,9 @@ public:
     void abschliessen();
     // An entry left out beyond the last column, for the format to count.
     void jenseitsDerSpalten() { ausgabe_->jenseitsDerSpalten(); }
-    // The rows of the table written out so far: one for each CR, and one
-    // for a last row without it. Complete after abschliessen().
-    std::uint64_t zeilen() const { return zeilenEnden_ + (letztesZeichen_ != '\r' ? 1 : 0); }
+    // Whether the table written out so far ends in a row without its CR
+    // (and is not empty). Complete after abschliessen().
+    bool letzteZeileOffen() const { return letztesZeichen_ != '\r'; }
 
     class Direkt;
 
@@ -60,9 +60,8 @@ private:
     std::vector<char> puffer_;
     char* frei_;  // the buffer holds [puffer_.data(), frei_)
     char* ende_;
-    // Counted as the bytes leave, not as they are written: once a buffer,
-    // and the writing loops stay as they are. An empty table has no row.
-    std::uint64_t zeilenEnden_ = 0;
+    // The last byte that left, looked at once a buffer; none yet counts as
+    // a row's end, so that an empty table has no open row.
     char letztesZeichen_ = '\r';
 };
 

@@ -110,22 +110,22 @@ TEST(Schreiben, SchreibtGenauDieBytes) {
     EXPECT_EQ(dateien.dateien["out"], "\tAlbum\r\0\xfc"s);
 }
 
-// The rows of the table, counted as the bytes leave the buffer: pieces that
-// fit it and pieces written past it (a buffer of 2 bytes).
-TEST(Schreiben, ZaehltDieZeilen) {
-    const std::vector<std::pair<std::vector<std::string>, std::uint64_t>> faelle = {
-        {{}, 0},
-        {{""}, 0},
-        {{"\r"}, 1},
-        {{"x"}, 1},
-        {{"\tAlbum"}, 1},
-        {{"\tAlbum", "\r"}, 1},
-        {{"x\r", "y"}, 2},
-        {{"\r", "\r\r\r"}, 4},
-        {{"Album\r", "\tLied"}, 2},
-        {{"Album\r", "Lied\n2"}, 2},
+// Whether the table ends in a row without its CR, as the bytes leave the
+// buffer: pieces that fit it and pieces written past it (a buffer of 2 bytes).
+TEST(Schreiben, WeissObDieLetzteZeileOffenIst) {
+    const std::vector<std::pair<std::vector<std::string>, bool>> faelle = {
+        {{}, false},
+        {{""}, false},
+        {{"\r"}, false},
+        {{"x"}, true},
+        {{"\tAlbum"}, true},
+        {{"\tAlbum", "\r"}, false},
+        {{"x\r", "y"}, true},
+        {{"\r", "\r\r\r"}, false},
+        {{"Album\r", "\tLied"}, true},
+        {{"Album\r", "Lied\n2"}, true},
     };
-    for (const auto& [stuecke, zeilen] : faelle) {
+    for (const auto& [stuecke, offen] : faelle) {
         SpeicherDateien dateien;
         dateien.dateien["in"] = "";
         const auto eingabe = dateien.oeffneEingabe("in");
@@ -136,7 +136,7 @@ TEST(Schreiben, ZaehltDieZeilen) {
             alles += stueck;
         }
         schreiber.abschliessen();
-        EXPECT_EQ(schreiber.zeilen(), zeilen) << testing::PrintToString(alles);
+        EXPECT_EQ(schreiber.letzteZeileOffen(), offen) << testing::PrintToString(alles);
     }
 }
 
