@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-from pruefung import ergebnis, pruefe
+from pruefung import calc_umwandeln, ergebnis, pruefe
 
 def zeilen(text):
     """Lines ended by CR LF or a lone CR; a LF alone is part of a line."""
@@ -62,11 +62,9 @@ def main():
             pruefe(antwort.returncode == 0, f"{eingabe}: umgewandelt", antwort.stderr.decode())
             tabellen.append(ziel + ".xls")
         aus = os.path.join(ordner, "csv")
-        subprocess.run(
-            [soffice, "--headless", "--norestore", f"-env:UserInstallation=file://{ordner}/profil",
-             "--infilter=Text - txt - csv (StarCalc):9,,1,1",
-             "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", aus, *tabellen],
-            capture_output=True, timeout=300, env={**os.environ, "HOME": ordner})
+        calc_umwandeln(soffice, ordner, ["--infilter=Text - txt - csv (StarCalc):9,,1,1",
+                                         "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1",
+                                         "--outdir", aus, *tabellen], timeout=300)
         for i, eingabe in enumerate(eingaben):
             csv_pfad = os.path.join(aus, f"tabelle{i}.csv")
             if not os.path.exists(csv_pfad):

@@ -42,7 +42,8 @@ erwarte_keine_reste() {
 # Every folder of a script lies in one, removed when the script ends (the
 # folders are made in subshells, $(neuer_ordner), which cannot report back).
 # Open to all, as some checks run as an unprivileged user.
-testwurzel=$(mktemp -d "${TMPDIR:-/tmp}/cdb2xls-e2e.XXXXXX")
+# Without it a script would make its folders in / instead.
+testwurzel=$(mktemp -d "${TMPDIR:-/tmp}/cdb2xls-e2e.XXXXXX") || exit
 chmod 755 "$testwurzel"
 aufzuraeumen=("$testwurzel")
 neuer_ordner() { mktemp -d "$testwurzel/XXXXXX"; }

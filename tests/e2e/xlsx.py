@@ -22,7 +22,7 @@ import zipfile
 import openpyxl
 from openpyxl.utils.escape import unescape
 
-from pruefung import ergebnis, pruefe
+from pruefung import calc_umwandeln, ergebnis, pruefe
 
 # The five bytes Windows-1252 leaves open stand for the control characters
 # of the same number, as Windows decodes them.
@@ -167,10 +167,8 @@ def main():
                 erwartet[mappen.index(mappe)] = soll
 
         csv_ordner = os.path.join(ordner, "csv")
-        subprocess.run(
-            [soffice, "--headless", "--norestore", f"-env:UserInstallation=file://{ordner}/profil",
-             "--convert-to", "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,true", "--outdir", csv_ordner, *mappen],
-            capture_output=True, timeout=600, env={**os.environ, "HOME": ordner})
+        calc_umwandeln(soffice, ordner, ["--convert-to", "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,true",
+                                         "--outdir", csv_ordner, *mappen], timeout=600)
         for mappe, soll in zip(mappen, erwartet):
             name = os.path.basename(mappe)
             csv_pfad = os.path.join(csv_ordner, name[:-len(".xlsx")] + ".csv")

@@ -11,7 +11,7 @@ mapfile -t alte < <(find "$funde" -type f ! -name '.*' | sort)
 if [ ${#alte[@]} -gt 0 ]; then
     "$ziel" "${alte[@]}" || exit 1
 fi
-neu=$(mktemp -d "${TMPDIR:-/tmp}/cdb2xls-fuzz.XXXXXX")
+neu=$(mktemp -d "${TMPDIR:-/tmp}/cdb2xls-fuzz.XXXXXX") || exit 1
 trap 'rm -rf "$neu"' EXIT
 "$ziel" -max_total_time="$sekunden" -max_len=8192 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$(dirname "$ziel")/fund-$(basename "$ziel")-" "$neu" "$korpus" 2>&1 | tail -n 12

@@ -3,7 +3,7 @@
 # the message box are real. Usage: fenster.sh FENSTER_TEST.exe FIXTURES CDB2XLS.exe
 set -u
 hier=$(cd "$(dirname "$0")" && pwd)
-arbeit=$(mktemp -d "${TMPDIR:-/tmp}/cdb2xls-wine.XXXXXX")
+arbeit=$(mktemp -d "${TMPDIR:-/tmp}/cdb2xls-wine.XXXXXX") || exit
 . "$hier/../xvfb.sh"
 xvfb_starten "$arbeit"
 # The prefix's wine server and desktop may still belong to another display.
