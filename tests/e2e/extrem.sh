@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# End-to-end: inputs of extreme shape, and memory that stays flat whatever
-# the line length. Usage: extrem.sh PROGRAMM [PROGRAMM_OHNE_SANITIZER]
+# End-to-end: inputs of extreme shape, memory that stays flat whatever
+# the line length, and (under valgrind) no write past the output buffer.
+# Usage: extrem.sh PROGRAMM [PROGRAMM_OHNE_SANITIZER]
 # (the second for runs under a memory limit, which the sanitizers' shadow
-# memory would exceed)
+# memory would exceed, and under valgrind, which cannot run beside them)
 set -u
 . "$(dirname "$0")/lib.sh"
 programm=$(realpath "$1")
@@ -66,6 +67,23 @@ else
     { printf '<LIST>\r\n'; head -c $((64 * 1024 * 1024)) /dev/zero | tr '\0' 0; printf '1:a,b,c,x\r\n$\r\n\r\n'; } > lange_nummer.cdb
     printf '%sx\r' "$tabs7" > lange_nummer.soll
     begrenzt lange_nummer
+fi
+
+# The output buffer nearly full when a line jumps far (105 TABs to column
+# 106): lines of every length from 1 to 255 before each such jump, so that
+# the jump meets every fill level near the buffer's end. A line written past
+# that end would go unseen in this build's output; valgrind sees it.
+if [ -z "$schlicht" ] || ! command -v valgrind >/dev/null; then
+    echo "übersprungen: Sprung am vollen Puffer (braucht valgrind und ein Programm ohne Sanitizer)"
+else
+    tabs105=$(printf '\t%.0s' $(seq 105))
+    { printf '<LIST>\r\n'; seq 40000 | awk '{ printf "A=%s\r\n99:0,0,0,x\r\n$\r\n", substr(s, 1, $1 % 255 + 1) }' s="$(printf 'y%.0s' $(seq 255))"; } > sprung.cdb
+    seq 40000 | awk '{ printf "%s%sx\r", substr(s, 1, $1 % 255 + 1), t }' s="$(printf 'y%.0s' $(seq 255))" t="$tabs105" > sprung.soll
+    valgrind -q --error-exitcode=99 --redzone-size=128 "$schlicht" sprung.cdb 2>sprung.fehler
+    erwarte "Sprung am vollen Puffer: Status unter valgrind" "$?" 0
+    grep -m 3 'Invalid' sprung.fehler
+    erwarte_inhalt "Sprung am vollen Puffer: Tabelle" sprung.cdb.xls sprung.soll
+    rm -f sprung.*
 fi
 
 ergebnis
