@@ -116,6 +116,27 @@ for wer in $benutzer; do
     als_lauf CDs.cdb privat
     erwarte "$wer: Rechte 600 bleiben" "$status:$(stat -c %a "$o/privat.xls")" "0:600"
     erwarte_inhalt "$wer: Rechte 600: Tabelle" "$o/privat.xls" "$tabelle"
+    # And its new table is never more open than that while it is written:
+    # the run held when its file beside the target gets its name (before it
+    # takes the earlier table's permissions), that file looked at.
+    if command -v strace >/dev/null; then
+        printf 'alt\r' > "$o/privat.xls" && chmod 600 "$o/privat.xls" && chown "$wer" "$o/privat.xls"
+        als_wer=()
+        [ "$wer" != root ] && als_wer=(-u "$wer")
+        (cd "$o" && ASAN_OPTIONS=detect_leaks=0 exec strace -qq -o /dev/null "${als_wer[@]}" -e trace=linkat \
+            -e inject=linkat:signal=SIGSTOP:when=1 "$fuer_alle" CDs.cdb privat) &
+        strace_pid=$!
+        until lauf_pid=$(pgrep -P $strace_pid) || ! kill -0 $strace_pid 2>/dev/null; do sleep 0.05; done
+        rechte=""
+        if angehalten "$lauf_pid"; then
+            for fd in /proc/"$lauf_pid"/fd/*; do
+                case "$(readlink "$fd")" in "$o"/CDs.cdb | "$o"/privat.xls | "$o" | /dev/*) ;; "$o"/*) rechte=$(stat -L -c %a "$fd") ;; esac
+            done
+        fi
+        weiter "$lauf_pid"
+        wait $strace_pid
+        erwarte "$wer: Rechte 600: die neue Tabelle beim Schreiben" "$?:$rechte" "0:600"
+    fi
 
     printf 'alt\r' > "$o/nurlesen.xls" && chmod 444 "$o/nurlesen.xls" && chown "$wer" "$o/nurlesen.xls"
     als_lauf CDs.cdb nurlesen

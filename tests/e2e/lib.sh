@@ -71,6 +71,29 @@ benutzer() {
     done
 }
 
+# angehalten PID: waits until the process is stopped (a SIGSTOP that
+# strace injected at a call of its choosing); false when it ended first.
+angehalten() {
+    while :; do
+        case "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" in
+            t|T) return 0 ;;
+            "") return 1 ;;
+        esac
+        sleep 0.05
+    done
+}
+# weiter PID: on again. A SIGCONT that comes while strace still hands the
+# process its SIGSTOP is lost, so it is sent until the process runs.
+weiter() {
+    while :; do
+        case "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" in
+            t|T) kill -CONT "$1" 2>/dev/null ;;
+            *) return 0 ;;
+        esac
+        sleep 0.05
+    done
+}
+
 # freie_anzeige: the number of an X display nothing serves, neither by a
 # socket file nor by an abstract socket (which a chroot shares). From 1000
 # on, far above where X servers of the tests start (Xvfb -displayfd counts

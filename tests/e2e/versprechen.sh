@@ -287,22 +287,10 @@ if [ -n "${fremd_ort[vfat]:-}" ] && command -v strace >/dev/null; then
     (cd "$ort" && ASAN_OPTIONS=detect_leaks=0 exec strace -qq -o /dev/null -e trace=fdatasync -e inject=fdatasync:signal=SIGSTOP \
         "$fuer_alle" CDs.cdb erste) &
     strace_pid=$!
-    angehalten=""
-    for _ in $(seq 600); do
-        lauf_pid=$(pgrep -P $strace_pid)
-        case "$(awk '{ print $3 }' "/proc/$lauf_pid/stat" 2>/dev/null)" in t|T) angehalten=ja; break ;; esac
-        sleep 0.05
-    done
+    until lauf_pid=$(pgrep -P $strace_pid) || ! kill -0 $strace_pid 2>/dev/null; do sleep 0.05; done
+    angehalten "$lauf_pid" && angehalten=ja || angehalten=nein
     lauf root "$ort" CDs.cdb zweite
-    # On again: a SIGCONT that comes while strace still hands the run its
-    # SIGSTOP is lost, so it is sent until the run is no longer stopped.
-    for _ in $(seq 600); do
-        case "$(awk '{ print $3 }' "/proc/$lauf_pid/stat" 2>/dev/null)" in
-            t|T) kill -CONT "$lauf_pid" 2>/dev/null ;;
-            *) break ;;
-        esac
-        sleep 0.05
-    done
+    weiter "$lauf_pid"
     wait $strace_pid
     erwarte "zwei Läufe in einem Ordner: keiner räumt die Datei des anderen weg" "$angehalten:$?:$status" "ja:0:0"
     erwarte_inhalt "zwei Läufe in einem Ordner: die erste Tabelle" "$ort/erste.xls" "$tabelle"
