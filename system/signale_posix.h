@@ -10,8 +10,10 @@ namespace cdb2xls {
 
 // Every signal whose default action ends the process and that comes from
 // outside: SIGINT, SIGTERM, SIGHUP, but also SIGQUIT, SIGUSR1, SIGALRM,
-// SIGXCPU, the real-time signals, ... (a fault the program raises itself,
-// such as SIGSEGV, is left to its default and to the sanitizers).
+// SIGXCPU, the real-time signals, ... and SIGABRT as `kill -ABRT` sends it
+// (the program's own abort() is not held back: it unblocks SIGABRT first).
+// A fault the program raises itself, such as SIGSEGV, is left to its
+// default and to the sanitizers.
 inline sigset_t endendeSignale() {
     sigset_t signale;
     sigemptyset(&signale);

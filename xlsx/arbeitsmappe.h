@@ -3,7 +3,8 @@
 // The writer (arbeitsmappe_xlsx.cpp, with libxlsxwriter) is a module of its
 // own on Linux, loaded only by a run that writes a workbook
 // (arbeitsmappe_laden.cpp), and linked in where there are no modules
-// (arbeitsmappe_fest.cpp, the page).
+// (arbeitsmappe_fest.cpp: cdb2xls.exe and the page); a build without the
+// library says so at a run that asks for it (arbeitsmappe_ohne.cpp).
 #pragma once
 
 #include "convert/format.h"

@@ -1,4 +1,5 @@
-// The workbook where the writer is linked into the program (the page).
+// The workbook where the writer is linked into the program: cdb2xls.exe
+// and the page, which have no modules.
 #include "xlsx/arbeitsmappe.h"
 
 #include <utility>
