@@ -123,17 +123,17 @@ for wer in $benutzer; do
         printf 'alt\r' > "$o/privat.xls" && chmod 600 "$o/privat.xls" && chown "$wer" "$o/privat.xls"
         als_wer=()
         [ "$wer" != root ] && als_wer=(-u "$wer")
-        (cd "$o" && ASAN_OPTIONS=detect_leaks=0 exec strace -qq -o /dev/null "${als_wer[@]}" -e trace=linkat \
+        spur=$(mktemp "$testwurzel/spur.XXXXXX")
+        (cd "$o" && ASAN_OPTIONS=detect_leaks=0 exec strace -qq -o "$spur" "${als_wer[@]}" -e trace=linkat \
             -e inject=linkat:signal=SIGSTOP:when=1 "$fuer_alle" CDs.cdb privat) &
         strace_pid=$!
-        until lauf_pid=$(pgrep -P $strace_pid) || ! kill -0 $strace_pid 2>/dev/null; do sleep 0.05; done
-        rechte=""
-        if angehalten "$lauf_pid"; then
+        rechte="" lauf_pid=""
+        if angehalten "$spur" $strace_pid && lauf_pid=$(pgrep -P $strace_pid); then
             for fd in /proc/"$lauf_pid"/fd/*; do
                 case "$(readlink "$fd")" in "$o"/CDs.cdb | "$o"/privat.xls | "$o" | /dev/*) ;; "$o"/*) rechte=$(stat -L -c %a "$fd") ;; esac
             done
         fi
-        weiter "$lauf_pid"
+        [ -n "$lauf_pid" ] && weiter "$lauf_pid"
         wait $strace_pid
         erwarte "$wer: Rechte 600: die neue Tabelle beim Schreiben" "$?:$rechte" "0:600"
     fi

@@ -71,14 +71,14 @@ benutzer() {
     done
 }
 
-# angehalten PID: waits until the process is stopped (a SIGSTOP that
-# strace injected at a call of its choosing); false when it ended first.
+# angehalten SPUR PID: waits until strace, whose output goes to SPUR, says
+# that the process it runs is stopped (a SIGSTOP it injected at a call of
+# its choosing); false when strace, PID, ended first. The process's state
+# alone cannot tell: a traced process also shows as stopped at its start
+# and at every call strace looks at.
 angehalten() {
-    while :; do
-        case "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" in
-            t|T) return 0 ;;
-            "") return 1 ;;
-        esac
+    until grep -q -- '--- stopped by SIGSTOP ---' "$1" 2>/dev/null; do
+        kill -0 "$2" 2>/dev/null || return 1
         sleep 0.05
     done
 }

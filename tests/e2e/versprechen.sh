@@ -284,13 +284,14 @@ if [ -n "${fremd_ort[vfat]:-}" ] && command -v strace >/dev/null; then
     done
     # A run held still with its whole table beside the target: a second run
     # in that folder leaves its file alone, and it goes on to the end.
-    (cd "$ort" && ASAN_OPTIONS=detect_leaks=0 exec strace -qq -o /dev/null -e trace=fdatasync -e inject=fdatasync:signal=SIGSTOP \
+    spur=$(mktemp "$testwurzel/spur.XXXXXX")
+    (cd "$ort" && ASAN_OPTIONS=detect_leaks=0 exec strace -qq -o "$spur" -e trace=fdatasync -e inject=fdatasync:signal=SIGSTOP \
         "$fuer_alle" CDs.cdb erste) &
     strace_pid=$!
-    until lauf_pid=$(pgrep -P $strace_pid) || ! kill -0 $strace_pid 2>/dev/null; do sleep 0.05; done
-    angehalten "$lauf_pid" && angehalten=ja || angehalten=nein
+    angehalten=nein lauf_pid=""
+    angehalten "$spur" $strace_pid && lauf_pid=$(pgrep -P $strace_pid) && angehalten=ja
     lauf root "$ort" CDs.cdb zweite
-    weiter "$lauf_pid"
+    [ -n "$lauf_pid" ] && weiter "$lauf_pid"
     wait $strace_pid
     erwarte "zwei Läufe in einem Ordner: keiner räumt die Datei des anderen weg" "$angehalten:$?:$status" "ja:0:0"
     erwarte_inhalt "zwei Läufe in einem Ordner: die erste Tabelle" "$ort/erste.xls" "$tabelle"
