@@ -2,6 +2,7 @@
 
 #include "convert/pfad.h"
 
+#include "system/bau_kennung.h"
 #include "system/module_namen.h"
 #include "system/systemgrund_posix.h"
 
@@ -76,7 +77,21 @@ Geladen laden(const char* modul) {
         // It is there: whatever keeps it from loading is the reason, and
         // no other copy stands in for a broken one.
         ergebnis.handle = ::dlopen(pfad.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (ergebnis.handle == nullptr) ergebnis.grund = ::dlerror();
+        if (ergebnis.handle == nullptr) {
+            ergebnis.grund = ::dlerror();
+            return ergebnis;
+        }
+        // Only a module of this very build: the program and the module hand
+        // each other C++ objects, whose layout another build may have
+        // changed without a word from the loader.
+        const auto* kennung = static_cast<const char*>(::dlsym(ergebnis.handle, "cdb2xls_bau_kennung"));
+        if (kennung == nullptr || std::strcmp(kennung, CDB2XLS_BAU_KENNUNG) != 0) {
+            ergebnis.grund = pfad + ": Modul eines anderen Baus (" +
+                             (kennung == nullptr ? std::string("ohne Kennung") : "Bau " + std::string(kennung)) +
+                             ", das Programm: Bau " CDB2XLS_BAU_KENNUNG ")";
+            ::dlclose(ergebnis.handle);
+            ergebnis.handle = nullptr;
+        }
         return ergebnis;
     }
     ergebnis.fehlt = true;

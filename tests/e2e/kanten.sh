@@ -386,13 +386,37 @@ for fall in "Müll:$(printf 'kein ELF %.0s' $(seq 20)):invalid ELF header" "leer
     erwarte "kaputtes Fenstermodul ($name): Status 1, der erste Grund" \
         "$?:$(grep -c "^cdb2xls: Fenster nicht verfügbar: $k/cdb2xls-fenster.so: $grund" "$o/.fehler")" "1:1"
 done
-# A workbook module of another build, whose function takes what an earlier
-# version passed: refused by its function's name, never called.
+# A module of another build is refused by the build's identity it carries,
+# and none of its functions is called: one that carries none (an earlier
+# version's, whose function took what that version passed), and each real
+# module with the identity of another build.
 printf 'void *cdb2xls_arbeitsmappe(void) { return 0; }\n' | gcc -shared -fPIC -x c -o "$k/cdb2xls-xlsx.so" -
 (cd "$o" && "$kaputt" --xlsx CDs.cdb fremd 2>"$o/.fehler")
-erwarte "Modul eines anderen Baus: Status 1, nicht verfügbar, nichts geschrieben" \
-    "$?:$(grep -c "^cdb2xls: --xlsx ist nicht verfügbar: .*undefined symbol: cdb2xls_arbeitsmappe_2" "$o/.fehler"):$(ls "$o" | grep -c fremd)" \
+erwarte "Modul ohne Kennung: Status 1, nicht verfügbar, nichts geschrieben" \
+    "$?:$(grep -c "^cdb2xls: --xlsx ist nicht verfügbar: $k/cdb2xls-xlsx.so: Modul eines anderen Baus (ohne Kennung, das Programm: Bau " "$o/.fehler"):$(ls "$o" | grep -c fremd)" \
     "1:1:0"
+# anderer_bau MODUL: a copy of the built module with another build's identity
+anderer_bau() {
+    python3 -c 'import re, sys
+daten = open(sys.argv[1], "rb").read()
+kennungen = re.findall(rb"\d+\.\d+ [0-9a-f]{16}\0", daten)
+assert len(kennungen) == 1, kennungen
+open(sys.argv[2], "wb").write(daten.replace(kennungen[0], kennungen[0][:-17] + b"0" * 16 + b"\0"))' \
+        "$(dirname "$programm")/$1" "$k/$1"
+}
+if [ -f "$(dirname "$programm")/cdb2xls-xlsx.so" ]; then
+    anderer_bau cdb2xls-xlsx.so
+    (cd "$o" && "$kaputt" --xlsx CDs.cdb fremd 2>"$o/.fehler")
+    erwarte "Arbeitsmappenmodul eines anderen Baus: Status 1, nicht verfügbar, nichts geschrieben" \
+        "$?:$(grep -c "^cdb2xls: --xlsx ist nicht verfügbar: $k/cdb2xls-xlsx.so: Modul eines anderen Baus (Bau [0-9.]* 0\{16\}, das Programm: Bau " "$o/.fehler"):$(ls "$o" | grep -c fremd)" \
+        "1:1:0"
+fi
+if [ -f "$(dirname "$programm")/cdb2xls-fenster.so" ]; then
+    anderer_bau cdb2xls-fenster.so
+    (cd "$o" && DISPLAY=:$frei "$kaputt" 2>"$o/.fehler")
+    erwarte "Fenstermodul eines anderen Baus: Status 1, nicht verfügbar" \
+        "$?:$(grep -c "^cdb2xls: Fenster nicht verfügbar: $k/cdb2xls-fenster.so: Modul eines anderen Baus (Bau [0-9.]* 0\{16\}, das Programm: Bau " "$o/.fehler")" "1:1"
+fi
 untergeschoben "kaputte Module"
 
 # 10. A link whose target is missing: the table is made where it points,
