@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <xlsxwriter/utility.h>  // lxw_tmpfile as the library declares it, which the one below must match
 #include <sys/stat.h>
 #include <unistd.h>
 
