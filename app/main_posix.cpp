@@ -10,7 +10,7 @@
 // notices go to stderr. Only --desktop, which the desktop entry passes, shows
 // them as message boxes as well.
 #include "xlsx/arbeitsmappe.h"
-#include "system/standardkanaele_posix.h"
+#include "system/standardkanaele_linux.h"
 #include "system/systemdateien.h"
 #include "system/zeichensatz.h"
 #include "convert/lauf.h"

@@ -1,4 +1,4 @@
-// The files of the system the program runs on: POSIX in dateien_posix.cpp,
+// The files of the system the program runs on: POSIX in dateien_linux.cpp,
 // Windows in dateien_win32.cpp, the one the build is for chosen by CMake.
 #pragma once
 

@@ -20,6 +20,7 @@ erlaubt() {
         web) echo "web ui" ;;                            # the page's build: the window's design
         res) echo "res" ;;                              # the icon's build tool
         bench) echo "bench convert" ;;
+        cmake) echo "cmake" ;;                          # the build's checks of libraries
         tests) echo "tests app web ui xlsx system convert res" ;;
     esac
 }

@@ -3,7 +3,7 @@
 #include "xlsx/arbeitsmappe.h"
 
 #include "system/module_namen.h"
-#include "system/module_posix.h"
+#include "system/module_linux.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 // Where the writing library keeps its temporary files and packs the
 // workbook, and how the packed workbook is read back, as the platform has
-// it: files without a name under $TMPDIR on Linux (packort_posix.cpp),
+// it: files without a name under $TMPDIR on Linux (packort_linux.cpp),
 // files Windows deletes when they are closed in the user's temporary
 // folder (packort_win32.cpp), the browser's Blob storage in the page
 // (packort_web.cpp).

@@ -1,6 +1,6 @@
 #include "ui/qt/anwendung.h"
 
-#include "system/signale_posix.h"
+#include "system/signale_linux.h"
 
 #include <QTimer>
 

@@ -4,7 +4,7 @@
 #include "ui/fenster.h"
 
 #include "system/module_namen.h"
-#include "system/module_posix.h"
+#include "system/module_linux.h"
 #include "ui/qt/anzeige.h"
 #include "ui/qt/modul.h"
 

@@ -1,5 +1,5 @@
 // Which build a module belongs to: linked into each module, read by the
-// program when it loads one (module_posix.cpp).
+// program when it loads one (module_linux.cpp).
 #include "system/bau_kennung.h"
 
 extern "C" {

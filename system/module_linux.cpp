@@ -1,4 +1,4 @@
-#include "system/module_posix.h"
+#include "system/module_linux.h"
 
 #include "convert/pfad.h"
 

@@ -7,9 +7,9 @@
 #include "convert/ersetzung.h"
 #include "convert/pfad.h"
 #include "system/reste_posix.h"
-#include "system/signale_posix.h"
+#include "system/signale_linux.h"
 #include "system/systemgrund_posix.h"
-#include "system/unbenannt_posix.h"
+#include "system/unbenannt_linux.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
