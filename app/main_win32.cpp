@@ -53,18 +53,11 @@ bool xlsxVorn(std::wstring& argumente) {
 // only the front is read for them), an existing cdb file (Explorer's
 // "Senden an" with two files selected), or a folder: refused before
 // anything is written.
-// Whether the command line names an output at all. The scan gives the
-// input's name where none is given, so a name the same as the input's does
-// not tell ("a.cdb a.cdb" is refused, as on Linux); where the second
-// argument begins does (an empty one, "", is none).
-bool ausgabeGenannt(const cdb2xls::Form1& befehlszeile) {
-    const std::uint64_t anfang = befehlszeile.TextAnfang;
-    return anfang >= 1 && anfang <= befehlszeile.Zeile.size() && befehlszeile.Zeile.substr(anfang - 1, 2) != "\"\"";
-}
-
+// Only where the command line names an output ("a.cdb a.cdb" is refused,
+// as on Linux).
 std::optional<cdb2xls::Hinweis> falscherAusgabename(cdb2xls::Dateien& dateien, const cdb2xls::Form1& befehlszeile) {
-    const std::string& ausgabe = befehlszeile.Ausgabedatei;
-    if (!ausgabeGenannt(befehlszeile)) return std::nullopt;
+    const std::string& ausgabe = befehlszeile.ausgabedatei();
+    if (!befehlszeile.ausgabeGenannt()) return std::nullopt;
     for (const std::wstring_view option : kXlsxOptionen) {
         if (cdb2xls::win32::breit(ausgabe) == option) {
             return cdb2xls::Hinweis{cdb2xls::kHinweisTitel,
@@ -73,7 +66,7 @@ std::optional<cdb2xls::Hinweis> falscherAusgabename(cdb2xls::Dateien& dateien, c
         }
     }
     if (auto falsch = cdb2xls::ausgabeIstCdbDatei(dateien, ausgabe)) return falsch;
-    return cdb2xls::ausgabeIstOrdner(dateien, befehlszeile.Eingabedatei, ausgabe, cdb2xls::kWindowsTrenner);
+    return cdb2xls::ausgabeIstOrdner(dateien, befehlszeile.eingabedatei(), ausgabe, cdb2xls::kWindowsTrenner);
 }
 
 int fensterZeigen(HINSTANCE instanz, const cdb2xls::Umwandlung& umwandlung, int anzeigen, bool arbeitsmappe) {
@@ -121,6 +114,6 @@ int WINAPI wWinMain(HINSTANCE instanz, HINSTANCE, PWSTR, int anzeigen) {
         meldung.melden(*falsch);
         return kStatusAufruf;
     }
-    return cdb2xls::umwandeln(dateien, meldung, befehlszeile.Eingabedatei, befehlszeile.Ausgabedatei, format.get())
+    return cdb2xls::umwandeln(dateien, meldung, befehlszeile.eingabedatei(), befehlszeile.ausgabedatei(), format.get())
         .exitStatus();
 }

@@ -72,4 +72,8 @@ bool Form1::BefehlszeilenParameter(std::string_view argumenttext) {
     return true;
 }
 
+bool Form1::ausgabeGenannt() const {
+    return TextAnfang >= 1 && TextAnfang <= Zeile.size() && Zeile.substr(TextAnfang - 1, 2) != "\"\"";
+}
+
 }  // namespace cdb2xls

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace cdb2xls {
 
@@ -30,6 +31,39 @@ public:
     // `format`: the form of the table; null for the TAB-separated text.
     explicit Form1(Dateien& dateien, std::size_t blockgroesse = kBlockgroesse, Tabellenformat* format = nullptr);
 
+    // Splits the command line's argument text (quotes included, without the
+    // program's own name) into Eingabedatei and Ausgabedatei. False when it is
+    // blank; then the names stay as they were. A missing output name is the
+    // input's (ausgabeName). Windows hands its raw command line over.
+    bool BefehlszeilenParameter(std::string_view argumenttext);
+    // After BefehlszeilenParameter: whether the command line names an
+    // output. The scan gives the input's name where none is given, so a
+    // name the same as the input's does not tell; where the second
+    // argument begins does (an empty one, "", is none).
+    bool ausgabeGenannt() const;
+
+    // The files of a run, named before exportieren(); the output's name
+    // gets the table's ending there.
+    void dateienNennen(std::string eingabe, std::string ausgabe) {
+        Eingabedatei = std::move(eingabe);
+        Ausgabedatei = std::move(ausgabe);
+    }
+    const std::string& eingabedatei() const { return Eingabedatei; }
+    const std::string& ausgabedatei() const { return Ausgabedatei; }
+
+    // Writes Zeichen to the output unchanged. Throws SchreibFehler.
+    void schreiben(std::string_view Zeichen) { AusgabeNr->schreibe(Zeichen); }
+
+    // The conversion run: converts the list section of Eingabedatei into the
+    // table Ausgabedatei + ".xls". Call once; both files are closed when it
+    // returns.
+    Ausgang exportieren();
+
+    // How many lines the fast path took (ganzeZeilen), for the tests and the
+    // benchmark: on a usual file, all but a few near block ends.
+    std::uint64_t schnelleZeilen() const { return schnelleZeilen_; }
+
+private:
     // Position while the command line is scanned (1-based).
     std::size_t Pos = 0;
     // The trimmed command line during the scan; during a run, the piece of
@@ -49,25 +83,6 @@ public:
     std::unique_ptr<Leser> EingabeNr;
     std::unique_ptr<Schreiber> AusgabeNr;
 
-    // Splits the command line's argument text (quotes included, without the
-    // program's own name) into Eingabedatei and Ausgabedatei. False when it is
-    // empty; then only Zeile has changed. A missing output name is the
-    // input's (ausgabeName). Windows hands its raw command line over.
-    bool BefehlszeilenParameter(std::string_view argumenttext);
-
-    // Writes Zeichen to the output unchanged. Throws SchreibFehler.
-    void schreiben(std::string_view Zeichen) { AusgabeNr->schreibe(Zeichen); }
-
-    // The conversion run: converts the list section of Eingabedatei into the
-    // table Ausgabedatei + ".xls". Call once; both files are closed when it
-    // returns.
-    Ausgang exportieren();
-
-    // How many lines the fast path took (ganzeZeilen), for the tests and the
-    // benchmark: on a usual file, all but a few near block ends.
-    std::uint64_t schnelleZeilen() const { return schnelleZeilen_; }
-
-private:
     // What the rest of the current line is for.
     enum class Phase : unsigned char {
         Zeilenanfang,   // nothing of the line seen yet

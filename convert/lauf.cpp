@@ -35,13 +35,13 @@ std::optional<Hinweis> ausgabeIstOrdner(Dateien& dateien, const std::string& ein
 Ausgang umwandeln(Dateien& dateien, Meldestelle& meldestelle, std::string eingabe, std::string ausgabe,
                   Tabellenformat* format) {
     Form1 form(dateien, Form1::kBlockgroesse, format);
-    form.Ausgabedatei = ausgabeName(eingabe, ausgabe);
-    form.Eingabedatei = std::move(eingabe);
+    std::string ziel = ausgabeName(eingabe, ausgabe);
+    form.dateienNennen(std::move(eingabe), std::move(ziel));
     const Ausgang ausgang = form.exportieren();
     if (ausgang.hinweis) {
         meldestelle.melden(*ausgang.hinweis);
     } else if (!ausgang.listeGefunden) {
-        meldestelle.ohneListe(form.Eingabedatei, ausgang.lfAllein);
+        meldestelle.ohneListe(form.eingabedatei(), ausgang.lfAllein);
     }
     return ausgang;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cdb2xls::test {
@@ -42,8 +43,8 @@ TEST(BefehlszeilenParameter, TeiltInEingabeUndAusgabe) {
         SpeicherDateien dateien;
         Form1 form(dateien);
         ASSERT_TRUE(form.BefehlszeilenParameter(fall.argumenttext)) << "«" << fall.argumenttext << "»";
-        EXPECT_EQ(form.Eingabedatei, fall.eingabe) << "«" << fall.argumenttext << "»";
-        EXPECT_EQ(form.Ausgabedatei, fall.ausgabe) << "«" << fall.argumenttext << "»";
+        EXPECT_EQ(form.eingabedatei(), fall.eingabe) << "«" << fall.argumenttext << "»";
+        EXPECT_EQ(form.ausgabedatei(), fall.ausgabe) << "«" << fall.argumenttext << "»";
     }
 }
 
@@ -51,12 +52,27 @@ TEST(BefehlszeilenParameter, LeerLaesstDieDateinamen) {
     for (const std::string text : {"", " ", "     "}) {
         SpeicherDateien dateien;
         Form1 form(dateien);
-        form.Eingabedatei = "vorher.cdb";
-        form.Ausgabedatei = "vorher";
+        form.dateienNennen("vorher.cdb", "vorher");
         EXPECT_FALSE(form.BefehlszeilenParameter(text));
-        EXPECT_EQ(form.Eingabedatei, "vorher.cdb");
-        EXPECT_EQ(form.Ausgabedatei, "vorher");
-        EXPECT_EQ(form.Zeile, "");
+        EXPECT_EQ(form.eingabedatei(), "vorher.cdb");
+        EXPECT_EQ(form.ausgabedatei(), "vorher");
+        EXPECT_FALSE(form.ausgabeGenannt());
+    }
+}
+
+// Whether an output was named, not taken from the input: a second argument
+// names one, the same name as the input's too; an empty one ("") does not.
+TEST(BefehlszeilenParameter, WeissObDieAusgabeGenanntIst) {
+    const std::pair<std::string, bool> faelle[] = {
+        {"a.cdb", false},          {"a.cdb   ", false},        {"a.cdb \"\"", false},
+        {"\"a.cdb\"\"\"", false},   {"a.cdb b", true},          {"a.cdb a.cdb", true},
+        {"\"a b.cdb\" \"c d\"", true}, {"\"a b.cdb\"  c", true},
+    };
+    for (const auto& [text, genannt] : faelle) {
+        SpeicherDateien dateien;
+        Form1 form(dateien);
+        ASSERT_TRUE(form.BefehlszeilenParameter(text)) << text;
+        EXPECT_EQ(form.ausgabeGenannt(), genannt) << "«" << text << "»";
     }
 }
 
@@ -65,8 +81,8 @@ TEST(BefehlszeilenParameter, LangeZeileOhneGrenze) {
     SpeicherDateien dateien;
     Form1 form(dateien);
     ASSERT_TRUE(form.BefehlszeilenParameter("\"" + lang + "\" " + lang + "y"));
-    EXPECT_EQ(form.Eingabedatei, lang);
-    EXPECT_EQ(form.Ausgabedatei, lang + "y");
+    EXPECT_EQ(form.eingabedatei(), lang);
+    EXPECT_EQ(form.ausgabedatei(), lang + "y");
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_P(ExportTest, SchreibtDieZeilen) {
     SpeicherDateien dateien;
     dateien.dateien["CDs.cdb"] = fall.eingabe;
     Form1 form(dateien, blockgroesse);
-    form.Eingabedatei = form.Ausgabedatei = "CDs.cdb";
+    form.dateienNennen("CDs.cdb", "CDs.cdb");
 
     const Ausgang ausgang = form.exportieren();
 
@@ -152,7 +152,7 @@ TEST(Export, SchnellerWegNimmtDieGewoehnlichenZeilen) {
         SpeicherDateien dateien;
         dateien.dateien["CDs.cdb"] = eingabe;
         Form1 form(dateien, blockgroesse);
-        form.Eingabedatei = form.Ausgabedatei = "CDs.cdb";
+        form.dateienNennen("CDs.cdb", "CDs.cdb");
         EXPECT_TRUE(form.exportieren().erfolgreich());
         schnell = form.schnelleZeilen();
         return dateien.dateien["CDs.cdb.xls"];
@@ -170,7 +170,7 @@ TEST(Export, GroessteNummerNochInSpalte32767) {
     SpeicherDateien dateien;
     dateien.dateien["CDs.cdb"] = liste({"32760:a,b,c,x", "32761:a,b,c,y"});
     Form1 form(dateien);
-    form.Eingabedatei = form.Ausgabedatei = "CDs.cdb";
+    form.dateienNennen("CDs.cdb", "CDs.cdb");
     ASSERT_TRUE(form.exportieren().erfolgreich());
     EXPECT_EQ(dateien.dateien["CDs.cdb.xls"], tabs(32766) + "x");
 }
@@ -179,7 +179,7 @@ TEST(Export, OhneListeLeereTabelleUndHinweisFrei) {
     SpeicherDateien dateien;
     dateien.dateien["CDs.cdb"] = zeilen({"A=x", "<list>", "$"});
     Form1 form(dateien);
-    form.Eingabedatei = form.Ausgabedatei = "CDs.cdb";
+    form.dateienNennen("CDs.cdb", "CDs.cdb");
     const Ausgang ausgang = form.exportieren();
     EXPECT_TRUE(ausgang.erfolgreich());
     EXPECT_FALSE(ausgang.listeGefunden);
@@ -190,10 +190,9 @@ TEST(Export, AusgabenameBekommtXls) {
     SpeicherDateien dateien;
     dateien.dateien["C:\\Meine Daten\\CDs.cdb"] = liste({"A=x", "$"});
     Form1 form(dateien);
-    form.Eingabedatei = "C:\\Meine Daten\\CDs.cdb";
-    form.Ausgabedatei = "liste";
+    form.dateienNennen("C:\\Meine Daten\\CDs.cdb", "liste");
     ASSERT_TRUE(form.exportieren().erfolgreich());
-    EXPECT_EQ(form.Ausgabedatei, "liste.xls");
+    EXPECT_EQ(form.ausgabedatei(), "liste.xls");
     EXPECT_EQ(dateien.dateien["liste.xls"], "x\r");
 }
 
@@ -207,39 +206,38 @@ struct Fehlerfall {
 void PrintTo(const Fehlerfall& fall, std::ostream* aus) { *aus << fall.name; }
 
 const std::vector<Fehlerfall> kFehlerfaelle = {
-    {"EingabeFehlt", [](SpeicherDateien&, Form1& f) { f.Eingabedatei = f.Ausgabedatei = "fehlt.cdb"; },
+    {"EingabeFehlt", [](SpeicherDateien&, Form1& f) { f.dateienNennen("fehlt.cdb", "fehlt.cdb"); },
      "cdb-Datei nicht gefunden:\r\rfehlt.cdb"},
     {"EingabeIstOrdner",
      [](SpeicherDateien& d, Form1& f) {
          d.ordner.insert("CDs");
-         f.Eingabedatei = f.Ausgabedatei = "CDs";
+         f.dateienNennen("CDs", "CDs");
      },
      "cdb-Datei nicht gefunden:\r\rCDs\r\rist keine Datei, sondern ein Ordner"},
     {"AusgabeWaereDieEingabe",
      [](SpeicherDateien& d, Form1& f) {
          d.dateien["liste.xls"] = d.dateien["CDs.cdb"];
          d.dateien.erase("CDs.cdb");
-         f.Eingabedatei = "liste.xls";
-         f.Ausgabedatei = "liste";
+         f.dateienNennen("liste.xls", "liste");
      },
      "Ausgabe-Datei wäre die cdb-Datei selbst:\r\rliste.xls"},
     {"AusgabeIstOrdner",
      [](SpeicherDateien& d, Form1& f) {
          d.ordner.insert("CDs.cdb.xls");
-         f.Eingabedatei = f.Ausgabedatei = "CDs.cdb";
+         f.dateienNennen("CDs.cdb", "CDs.cdb");
      },
      "Ausgabe-Datei nicht schreibbar:\r\rCDs.cdb.xls\r\rIst ein Verzeichnis"},
     {"LesefehlerMitten",
      [](SpeicherDateien& d, Form1& f) {
          d.lesestueck = 8;
          d.leseFehlerNach = 20;
-         f.Eingabedatei = f.Ausgabedatei = "CDs.cdb";
+         f.dateienNennen("CDs.cdb", "CDs.cdb");
      },
      "cdb-Datei nicht lesbar:\r\rCDs.cdb\r\rEingabe/Ausgabefehler"},
     {"SchreibfehlerMitten",
      [](SpeicherDateien& d, Form1& f) {
          d.schreibFehlerNach = 5;
-         f.Eingabedatei = f.Ausgabedatei = "CDs.cdb";
+         f.dateienNennen("CDs.cdb", "CDs.cdb");
      },
      "Ausgabe-Datei nicht schreibbar:\r\rCDs.cdb.xls\r\r"
      "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
@@ -275,7 +273,7 @@ TEST(Export, FrueheresErgebnisBleibtBeiSchreibfehler) {
     dateien.dateien["CDs.cdb.xls"] = "alt\r";
     dateien.schreibFehlerNach = 2;
     Form1 form(dateien, 1);
-    form.Eingabedatei = form.Ausgabedatei = "CDs.cdb";
+    form.dateienNennen("CDs.cdb", "CDs.cdb");
     EXPECT_FALSE(form.exportieren().erfolgreich());
     EXPECT_EQ(dateien.dateien["CDs.cdb.xls"], "alt\r");
 }

@@ -97,16 +97,15 @@ TEST(Lesen, LiestEineStreckeNochEinmal) {
 
 TEST(Schreiben, SchreibtGenauDieBytes) {
     SpeicherDateien dateien;
-    Form1 form(dateien, 2);  // a tiny buffer: pieces go through both paths
     dateien.dateien["in"] = "";
     const auto eingabe = dateien.oeffneEingabe("in");
-    form.AusgabeNr = std::make_unique<Schreiber>(ausgabeErstellen(dateien, "out", *eingabe), 2);
-    form.schreiben("\t");
-    form.schreiben("Album");
-    form.schreiben("");
-    form.schreiben("\r");
-    form.schreiben("\0\xfc"s);
-    form.AusgabeNr->abschliessen();
+    Schreiber schreiber(ausgabeErstellen(dateien, "out", *eingabe), 2);  // a tiny buffer: pieces go through both paths
+    schreiber.schreibe("\t");
+    schreiber.schreibe("Album");
+    schreiber.schreibe("");
+    schreiber.schreibe("\r");
+    schreiber.schreibe("\0\xfc"s);
+    schreiber.abschliessen();
     EXPECT_EQ(dateien.dateien["out"], "\tAlbum\r\0\xfc"s);
 }
 

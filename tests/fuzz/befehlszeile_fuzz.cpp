@@ -28,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     const bool leer = text.find_first_not_of(' ') == std::string::npos;
     if (gefunden == leer) verletzt("an input is found exactly when the text is not blank");
     if (!gefunden) return 0;
-    if (text.find(form.Eingabedatei) == std::string::npos) verletzt("input name is a piece of the text");
-    if (text.find(form.Ausgabedatei) == std::string::npos) verletzt("output name is a piece of the text");
-    if (form.Ausgabedatei.empty() && !form.Eingabedatei.empty()) verletzt("output name defaults to the input");
-    const bool inAnfuehrung = form.Zeile.front() == '"';
-    if (form.Eingabedatei.find(inAnfuehrung ? '"' : ' ') != std::string::npos) {
+    if (text.find(form.eingabedatei()) == std::string::npos) verletzt("input name is a piece of the text");
+    if (text.find(form.ausgabedatei()) == std::string::npos) verletzt("output name is a piece of the text");
+    if (form.ausgabedatei().empty() && !form.eingabedatei().empty()) verletzt("output name defaults to the input");
+    const bool inAnfuehrung = text[text.find_first_not_of(' ')] == '"';
+    if (form.eingabedatei().find(inAnfuehrung ? '"' : ' ') != std::string::npos) {
         verletzt("first argument runs past its end");
     }
     return 0;

@@ -38,7 +38,7 @@ Ergebnis umwandeln(const std::string& eingabe, std::size_t block) {
     dateien.dateien["in.cdb"] = eingabe;
     dateien.lesestueck = block;
     Form1 form(dateien, block);
-    form.Eingabedatei = form.Ausgabedatei = "in.cdb";
+    form.dateienNennen("in.cdb", "in.cdb");
     const cdb2xls::Ausgang ausgang = form.exportieren();
     if (!ausgang.erfolgreich()) verletzt("run failed on a readable input");
     if (dateien.offeneEingaben != 0) verletzt("input left open");
