@@ -17,7 +17,7 @@ erlaubt() {
         xlsx) echo "xlsx system convert res" ;;
         ui) echo "ui system convert res" ;;
         app) echo "app ui xlsx system convert res" ;;
-        web) echo "web ui" ;;                            # the page's build: the window's design
+        web) echo "web ui res" ;;                        # the page's build: the window's design, the name
         res) echo "res" ;;                              # the icon's build tool
         bench) echo "bench convert" ;;
         cmake) echo "cmake" ;;                          # the build's checks of libraries

@@ -1,36 +1,21 @@
 #!/usr/bin/python3
 """Builds the page cdb2xls.html, one file that needs nothing else: the
 worker's script (the converter's WebAssembly, base64, before Emscripten's
-glue and the worker's own scripts) goes into the page, and the window's design (the
-label's text, its font) and the program's name come from the headers the
-programs are built from, the sizes in pixels from entwurf_pixel, which
-computes them as the window does.
+glue and the worker's own scripts) goes into the page, and the window's
+design (its sizes in pixels, the label's text, its font) and the program's
+name come from entwurf_werte, compiled from the headers the programs are
+built from, which computes the sizes as the window does.
 
 The page offers workbooks (.xlsx) where the converter was built with the
 workbook writer (XLSX 1).
 
-Usage: seite_bauen.py VORLAGE ENTWURF_H PIXEL VERSION_H GLUE_JS WASM AUSGABE XLSX SKRIPT..."""
+Usage: seite_bauen.py VORLAGE ENTWURF GLUE_JS WASM AUSGABE XLSX SKRIPT...
+(ENTWURF: entwurf_werte's output, "NAME=WERT" a line)"""
 
 import base64
 import html
 import re
 import sys
-
-
-def konstanten(pfad):
-    """NAME = value of the constants and #defines of a header."""
-    with open(pfad, encoding="utf-8") as datei:
-        text = datei.read()
-    werte = {}
-    for name, wert in re.findall(r"constexpr\s+(?:const\s+)?\w+\*?\s+(k\w+)\s*=\s*([^;]+);", text):
-        werte[name] = wert.strip()
-    for name, wert in re.findall(r"#define\s+(CDB2XLS_\w+)\s+(.+)", text):
-        werte[name] = wert.strip()
-    return werte
-
-
-def text(wert):
-    return wert.strip('"')
 
 
 # The code pages a cdb file may be in, as the system that wrote it had them
@@ -52,21 +37,16 @@ ZEICHENSAETZE = (
 
 
 def main():
-    vorlage, entwurf_h, pixel_liste, version_h, glue, wasm, ausgabe, xlsx = sys.argv[1:9]
-    entwurf = konstanten(entwurf_h)
-    version = konstanten(version_h)
-    with open(pixel_liste, encoding="utf-8") as datei:
-        pixelwerte = dict(zeile.strip().split("=") for zeile in datei if "=" in zeile)
-
-    def pixel(name):
-        return pixelwerte[name]
+    vorlage, entwurf_liste, glue, wasm, ausgabe, xlsx = sys.argv[1:7]
+    with open(entwurf_liste, encoding="utf-8") as datei:
+        entwurf = dict(zeile.rstrip("\n").split("=", 1) for zeile in datei)
 
     with open(wasm, "rb") as datei:
         binaer = base64.b64encode(datei.read()).decode("ascii")
     with open(glue, encoding="utf-8") as datei:
         glue_text = datei.read()
     skripte = []
-    for skript in sys.argv[9:]:
+    for skript in sys.argv[7:]:
         with open(skript, encoding="utf-8") as datei:
             skripte.append(datei.read())
     quelle = ('var Module = { noInitialRun: true, wasmBinary: Uint8Array.from(atob("' + binaer +
@@ -75,16 +55,16 @@ def main():
         sys.exit("seite_bauen.py: the worker's script holds </script and cannot go into the page")
 
     ersetzungen = {
-        "TITEL": html.escape(text(version["CDB2XLS_PRODUKT"])),
-        "LABELTEXT": html.escape(text(entwurf["kLabelText"])),
-        "SCHRIFT": html.escape(text(entwurf["kSchriftart"])),
+        "TITEL": html.escape(entwurf["CDB2XLS_PRODUKT"]),
+        "LABELTEXT": html.escape(entwurf["kLabelText"]),
+        "SCHRIFT": html.escape(entwurf["kSchriftart"]),
         "PUNKTE": str(int(entwurf["kSchriftZehntelPunkte"]) / 10),
-        "FENSTER_BREITE": pixel("kFensterBreite"),
-        "FENSTER_HOEHE": pixel("kFensterHoehe"),
-        "LABEL_LINKS": pixel("kLabelLinks"),
-        "LABEL_OBEN": pixel("kLabelOben"),
-        "LABEL_BREITE": pixel("kLabelBreite"),
-        "LABEL_HOEHE": pixel("kLabelHoehe"),
+        "FENSTER_BREITE": entwurf["kFensterBreite"],
+        "FENSTER_HOEHE": entwurf["kFensterHoehe"],
+        "LABEL_LINKS": entwurf["kLabelLinks"],
+        "LABEL_OBEN": entwurf["kLabelOben"],
+        "LABEL_BREITE": entwurf["kLabelBreite"],
+        "LABEL_HOEHE": entwurf["kLabelHoehe"],
         "ARBEITER": quelle,
         "XLSX_WAHL": ('<label><input type="checkbox" id="xlsx"> als Excel-Arbeitsmappe (.xlsx)</label>\n'
                       '  <label>Zeichensatz der cdb-Datei: <select id="zeichensatz" disabled>'
