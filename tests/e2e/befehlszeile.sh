@@ -11,14 +11,7 @@ beschreibung=$4
 beispiel="$fixtures/beispiel.cdb"
 
 # lauf ORDNER ARGUMENTE...: runs the program there; sets status, aus, fehler
-lauf() {
-    local ordner=$1
-    shift
-    aus=$(cd "$ordner" && "$programm" "$@" 2>"$ordner/../stderr.$$")
-    status=$?
-    fehler=$(cat "$ordner/../stderr.$$")
-    rm -f "$ordner/../stderr.$$"
-}
+lauf() { starte "" "$1" "$programm" "${@:2}"; }
 
 o=$(neuer_ordner)
 cp "$beispiel" "$o/CDs.cdb"

@@ -69,7 +69,7 @@ kill $stumm
 wait $stumm 2>/dev/null
 
 xvfb_starten "$o"
-trap 'kill $XVFB_PID 2>/dev/null; rm -rf "${aufzuraeumen[@]}"' EXIT
+beim_ende 'kill $XVFB_PID 2>/dev/null'
 export QT_QPA_PLATFORM=
 
 # The first visible window whose name matches $1. With the process $2, it

@@ -16,14 +16,7 @@ beispiel="$fixtures/beispiel.cdb"
 tabelle="$fixtures/beispiel.xls"
 
 # lauf ORDNER ARGUMENTE...: runs the program there; sets status, fehler
-lauf() {
-    local ordner=$1
-    shift
-    (cd "$ordner" && "$programm" "$@" 2>"$ordner/.fehler")
-    status=$?
-    fehler=$(cat "$ordner/.fehler")
-    rm -f "$ordner/.fehler"
-}
+lauf() { starte "" "$1" "$programm" "${@:2}"; }
 
 ich_bin_root() { [ "$(id -u)" -eq 0 ]; }
 
@@ -90,14 +83,8 @@ else
     erwarte_keine_reste "ohne /proc: keine Reste" "$o"
 fi
 
-# 4. What an earlier table keeps. als BENUTZER BEFEHL...: runs as that user
-#    (as root, the command itself), from a copy of the program that user
-#    can reach.
-als() {
-    local wer=$1
-    shift
-    if [ "$wer" = root ]; then "$@"; else runuser -u "$wer" -- "$@"; fi
-}
+# 4. What an earlier table keeps, as root and as a user, run from a copy of
+#    the program that user can reach.
 benutzer=root
 fuer_alle=$(erreichbar "$programm")
 if ich_bin_root; then
@@ -110,7 +97,7 @@ for wer in $benutzer; do
     cp "$beispiel" "$o/CDs.cdb"
     [ "$wer" != root ] && chown "$wer" "$o" "$o/CDs.cdb"
     # als_lauf NAME ARGUMENTE...: the program as $wer in $o
-    als_lauf() { (cd "$o" && als "$wer" "$fuer_alle" "$@" 2>"$o/.fehler"); status=$?; fehler=$(cat "$o/.fehler"); rm -f "$o/.fehler"; }
+    als_lauf() { starte "$wer" "$o" "$fuer_alle" "$@"; }
 
     printf 'alt\r' > "$o/privat.xls" && chmod 600 "$o/privat.xls" && chown "$wer" "$o/privat.xls"
     als_lauf CDs.cdb privat
@@ -224,7 +211,7 @@ if ich_bin_root && command -v bindfs >/dev/null && [ -c /dev/fuse ]; then
     echt=$(neuer_ordner) fuse=$(neuer_ordner)
     mv "$o/gross.cdb" "$echt/"
     if bindfs "$echt" "$fuse" 2>/dev/null; then
-        trap 'fusermount -u "$fuse" 2>/dev/null; rm -rf "${aufzuraeumen[@]}"' EXIT
+        beim_ende 'fusermount -u "$fuse" 2>/dev/null'
         for signal in INT TERM HUP; do abbrechen "benannt (FUSE)" "$fuse" $signal; done
         (cd "$fuse" && "$programm" gross.cdb liste)
         erwarte "benannt (FUSE): ganze Umwandlung" "$?:$(ls -A "$fuse" | sort | tr '\n' ' ')" "0:gross.cdb liste.xls "

@@ -39,6 +39,14 @@ erwarte_keine_reste() {
     if [ -z "$reste" ]; then ok "$1"; else nicht_ok "$1" "übrig: $reste"; fi
 }
 
+# A time limit of the script's own, below ctest's (1500 s), which kills a
+# test outright: at this one the script ends by SIGTERM, and what it
+# mounted, started or changed goes as at its end (beim_ende).
+if [ -z "${CDB2XLS_FRIST_GESETZT:-}" ]; then
+    export CDB2XLS_FRIST_GESETZT=1
+    exec timeout -k 60 "${CDB2XLS_FRIST:-1200}" bash "$0" "$@"
+fi
+
 # Every folder of a script lies in one, removed when the script ends (the
 # folders are made in subshells, $(neuer_ordner), which cannot report back).
 # Open to all, as some checks run as an unprivileged user.
@@ -47,7 +55,35 @@ testwurzel=$(mktemp -d "${TMPDIR:-/tmp}/cdb2xls-e2e.XXXXXX") || exit
 chmod 755 "$testwurzel"
 aufzuraeumen=("$testwurzel")
 neuer_ordner() { mktemp -d "$testwurzel/XXXXXX"; }
-trap 'rm -rf "${aufzuraeumen[@]}"' EXIT
+
+# beim_ende BEFEHL: done when the script ends, however: at its end, at an
+# error, at SIGTERM (the time limit), SIGINT or SIGHUP; the step noted last
+# first, the folders after all steps.
+ende_schritte=()
+beim_ende() { ende_schritte=("$1" "${ende_schritte[@]}"); }
+am_ende() {
+    local schritt
+    for schritt in "${ende_schritte[@]}"; do (eval "$schritt"); done  # one that fails stops none after it
+    rm -rf "${aufzuraeumen[@]}"
+}
+trap am_ende EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
+
+# starte WER ORDNER BEFEHL...: BEFEHL in ORDNER, as WER (root, or empty: as
+# this script runs); sets status, aus (its standard output) and fehler (its
+# standard error). The one way the scripts run the program for a check.
+starte() {
+    local wer=$1 ordner=$2
+    shift 2
+    local als=()
+    [ -n "$wer" ] && [ "$wer" != root ] && als=(runuser -u "$wer" --)
+    aus=$(cd "$ordner" && "${als[@]}" "$@" 2>"$testwurzel/.fehler")
+    status=$?
+    fehler=$(cat "$testwurzel/.fehler")
+    rm -f "$testwurzel/.fehler"
+}
 
 # erreichbar PROGRAMM: a copy of the program and the modules beside it in a
 # folder every user may enter, for the checks run as an unprivileged user:

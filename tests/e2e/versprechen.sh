@@ -32,23 +32,12 @@ aushaengen() {
     local m
     for m in "${eingehaengt[@]}"; do fusermount -u "$m" 2>/dev/null || umount -l "$m" 2>/dev/null; done
     for m in "${schleifen[@]}"; do losetup -d "$m" 2>/dev/null; done
-    rm -rf "${aufzuraeumen[@]}"
 }
-trap aushaengen EXIT
+beim_ende aushaengen
 
 # lauf WER ORDNER ARGUMENTE...: the program as WER (root or a user) in ORDNER;
 # sets status and fehler.
-lauf() {
-    local wer=$1 ordner=$2
-    shift 2
-    if [ "$wer" = root ]; then
-        (cd "$ordner" && "$fuer_alle" "$@" 2>"$testwurzel/.fehler")
-    else
-        (cd "$ordner" && runuser -u "$wer" -- "$fuer_alle" "$@" 2>"$testwurzel/.fehler")
-    fi
-    status=$?
-    fehler=$(cat "$testwurzel/.fehler")
-}
+lauf() { starte "$1" "$2" "$fuer_alle" "${@:3}"; }
 
 # 1. A link in a shared sticky folder: followed only where the system
 #    would follow it for the shell's ">", the link's owner being the user

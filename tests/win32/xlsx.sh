@@ -19,6 +19,29 @@ wine_lauf() { bash "$hier/wine.sh" "$exe" "$@"; }
 temp="$CDB2XLS_WINEPREFIX/drive_c/users/$(id -un)/Temp"
 bash "$hier/wine.sh" cmd /c exit 2>/dev/null  # the prefix, made once
 
+# Wine takes the user's TEMP from the registry, as Windows does. What is
+# set there is checked (a change the wine server lost would make every
+# later run fail for another reason), and set back however the script ends;
+# and at its start, where an earlier run ended without that (SIGKILL).
+temp_setzen() {  # temp_setzen WERT: TEMP and TMP of the prefix's user
+    local v
+    for v in TEMP TMP; do
+        bash "$hier/wine.sh" reg add 'HKCU\Environment' /v $v /t REG_EXPAND_SZ /d "$1" /f >/dev/null 2>&1
+    done
+    WINEPREFIX=$CDB2XLS_WINEPREFIX wineserver -w
+    # reg prints characters outside ASCII in a code page of its own: those
+    # values are compared up to their first such character.
+    local wert ascii=${1%%[![:ascii:]]*}
+    for v in TEMP TMP; do
+        wert=$(bash "$hier/wine.sh" reg query 'HKCU\Environment' /v $v 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_EXPAND_SZ    //p')
+        if [ "$ascii" = "$1" ]; then [ "$wert" = "$1" ] && continue; else [[ $wert == "$ascii"?* ]] && continue; fi
+        echo "FEHLER: $v der Registrierung nicht auf $1 gesetzt: $wert"
+        exit 1
+    done
+}
+beim_ende "temp_setzen '%USERPROFILE%\Temp'"
+temp_setzen '%USERPROFILE%\Temp'
+
 # teile MAPPE: each part but the time stamp, as name and checksum.
 teile() {
     python3 -c 'import hashlib, sys, zipfile
@@ -54,14 +77,6 @@ erwarte "eine Datei namens --xlsx, mit ihrem Pfad" "$?:$(ls -- --xlsx.xls 2>/dev
 
 # A temporary folder with an umlaut (C:\Users\Jürgen\…), and one with
 # characters no ANSI code page of the west has: the workbook all the same.
-# Wine takes the user's TEMP from the registry, as Windows does.
-temp_setzen() {  # temp_setzen WERT: TEMP and TMP of the prefix's user
-    local v
-    for v in TEMP TMP; do
-        bash "$hier/wine.sh" reg add 'HKCU\Environment' /v $v /t REG_EXPAND_SZ /d "$1" /f >/dev/null 2>&1
-    done
-    WINEPREFIX=$CDB2XLS_WINEPREFIX wineserver -w
-}
 for name in Jürgen Жора; do
     mkdir -p "$temp/$name"
     rm -f beispiel.cdb.xlsx
