@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """mappe_wie_tabelle.py MAPPE.xlsx TABELLE.xls: the workbook check of the
 shell tests. The workbook must open in openpyxl and hold the grid of the
-.xls table, cell for cell (as xlsx.py reads both). Exit status 0 when it
+.xls table, cell for cell (as test_xlsx.py reads both). Exit status 0 when it
 does; otherwise 1 and the first difference."""
 
 import sys
