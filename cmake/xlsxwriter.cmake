@@ -68,7 +68,7 @@ int main() {
       CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${arg_INCLUDE_DIRS}"
       LINK_LIBRARIES ${arg_LIBRARIES}
       COMPILE_OUTPUT_VARIABLE bau_ausgabe RUN_OUTPUT_VARIABLE lauf_ausgabe
-      ARGS ${CMAKE_BINARY_DIR}/xlsxwriter-pruefung)
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/xlsxwriter-pruefung)  # not an argument: a path may hold spaces
     if(bau_ergebnis AND lauf_ergebnis EQUAL 0)
       set(CDB2XLS_XLSXWRITER_TMPFILE ON CACHE INTERNAL "libxlsxwriter calls a program's own lxw_tmpfile")
     else()

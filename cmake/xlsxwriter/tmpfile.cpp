@@ -1,7 +1,7 @@
 // Configure-time check (cmake/xlsxwriter.cmake): a workbook written with
 // constant memory makes its temporary files through lxw_tmpfile, and the
 // library calls the one defined here, as it calls the workbook module's.
-// Usage: tmpfile ORDNER   (exit status 0: called)
+// Run in the folder it may write in; exit status 0: called.
 #include <xlsxwriter.h>
 
 #include <cstdio>
@@ -18,9 +18,8 @@ extern "C" FILE* lxw_tmpfile(char* tmpdir) {
     return std::tmpfile();
 }
 
-int main(int argc, char** argv) {
-    if (argc < 2) return 2;
-    const std::string ordner = argv[1];
+int main() {
+    const std::string ordner = ".";
     lxw_workbook_options optionen{};
     optionen.constant_memory = LXW_TRUE;
     optionen.tmpdir = const_cast<char*>(ordner.c_str());
