@@ -18,7 +18,7 @@ import subprocess
 
 import pytest
 
-from pruefung import calc_umwandeln
+from calc_lesen import calc_umwandeln
 
 EINGABEN = [p for p in os.environ.get("CDB2XLS_CALC_EINGABEN", "").split(os.pathsep) if p]
 

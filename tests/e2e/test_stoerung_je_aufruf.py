@@ -400,6 +400,6 @@ def test_eingabe_beim_lesen_gekuerzt(xlsx, deutsch, strace):
                 break
         _, stderr = programm.communicate(timeout=300)
         assert (programm.returncode, stderr.decode()) == \
-            (1, f"cdb2xls: cdb-Datei nicht lesbar: CDs.cdb: die Datei wurde während des Lesens kürzer\n")
+            (1, "cdb2xls: cdb-Datei nicht lesbar: CDs.cdb: die Datei wurde während des Lesens kürzer\n")
         assert lauf.inhalt() == FRUEHER
         assert lauf.uebrig() == []

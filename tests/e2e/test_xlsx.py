@@ -23,7 +23,7 @@ import openpyxl
 import pytest
 from openpyxl.utils.escape import unescape
 
-from pruefung import calc_umwandeln
+from calc_lesen import calc_umwandeln
 
 PROGRAMM = os.environ.get("CDB2XLS_PROGRAMM", "")
 FIXTURES = os.environ.get("CDB2XLS_FIXTURES", "")
