@@ -31,7 +31,7 @@ endif()
 # The workbook's characters in the system's code page, or UTF-8 where a cell is.
 if(CDB2XLS_WIN_BIBLIOTHEKEN AND EXISTS /usr/bin/python3)
   add_test(NAME zeichensaetze_wine
-    COMMAND /usr/bin/python3 -m pytest -q -p no:cacheprovider
+    COMMAND ${CDB2XLS_PYTEST}
             ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_zeichensaetze.py::test_zeichen_der_liste)
   list(APPEND CDB2XLS_WINE_TESTS zeichensaetze_wine)
 endif()
