@@ -56,8 +56,9 @@ def sitzung(tmp_path_factory):
     laufzeit = tmp_path / "laufzeit"
     laufzeit.mkdir(mode=0o700)
     lesen, schreiben = os.pipe()
+    # -noreset: a server resetting as its last client goes refuses the next one for a moment.
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(schreiben), "-dpi", "96", "-screen", "0", "800x600x24",
-                             "-nolisten", "tcp"], pass_fds=(schreiben,), stderr=subprocess.DEVNULL)
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(schreiben,), stderr=subprocess.DEVNULL)
     os.close(schreiben)
     with os.fdopen(lesen) as anzeige:
         nummer = anzeige.readline().strip()
