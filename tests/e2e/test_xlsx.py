@@ -23,6 +23,7 @@ import openpyxl
 import pytest
 from openpyxl.utils.escape import unescape
 
+import zwischenordner
 from calc_lesen import calc_umwandeln
 
 PROGRAMM = os.environ.get("CDB2XLS_PROGRAMM", "")
@@ -135,14 +136,7 @@ def umgebung(tmp_path_factory):
 def nichts_in_tmpdir(umgebung):
     """Nothing a run made is left in $TMPDIR, after every test."""
     yield
-    reste = os.listdir(umgebung.zwischen)
-    for rest in reste:  # so that the next test starts clean
-        pfad = os.path.join(umgebung.zwischen, rest)
-        if os.path.isdir(pfad) and not os.path.islink(pfad):
-            shutil.rmtree(pfad)
-        else:
-            os.remove(pfad)
-    assert reste == [], "nichts bleibt in $TMPDIR"
+    assert zwischenordner.leeren(umgebung.zwischen) == [], "nichts bleibt in $TMPDIR"
 
 
 @pytest.fixture(scope="module")

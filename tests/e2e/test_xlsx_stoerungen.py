@@ -26,6 +26,8 @@ import zipfile
 import openpyxl
 import pytest
 
+import zwischenordner
+
 PROGRAMM = os.environ.get("CDB2XLS_PROGRAMM", "")
 SCHLICHT = os.environ.get("CDB2XLS_PROGRAMM_OHNE_SANITIZER", "")
 
@@ -104,14 +106,7 @@ def ort():
 def nichts_in_tmpdir(ort):
     """Nothing a run made is left in $TMPDIR, after every test."""
     yield
-    reste = os.listdir(ort.zwischen)
-    for rest in reste:  # so that the next test starts clean
-        pfad = os.path.join(ort.zwischen, rest)
-        if os.path.isdir(pfad) and not os.path.islink(pfad):
-            shutil.rmtree(pfad)
-        else:
-            os.remove(pfad)
-    assert reste == [], "nichts bleibt in $TMPDIR"
+    assert zwischenordner.leeren(ort.zwischen) == [], "nichts bleibt in $TMPDIR"
 
 
 def abgelehnt(ort, antwort, ziel, grund):
