@@ -6,7 +6,7 @@ does; otherwise 1 and the first difference."""
 
 import sys
 
-from xlsx import gitter_der_tabelle, gitter_von_openpyxl, unterschied
+from gitter import gitter_der_tabelle, gitter_von_openpyxl, unterschied
 
 mappe, tabelle = sys.argv[1:3]
 try:
