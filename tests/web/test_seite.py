@@ -30,11 +30,10 @@ import zipfile
 
 import openpyxl
 import pytest
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select, WebDriverWait
+
+from chromium import browser
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from zeichen_faelle import FAELLE  # noqa: E402
@@ -82,18 +81,6 @@ for (const art of ["dragenter", "dragover", "drop"]) {
     label.dispatchEvent(new DragEvent(art, { dataTransfer: uebergabe, bubbles: true, cancelable: true }));
 }
 """
-
-
-def browser(downloads):
-    optionen = Options()
-    optionen.binary_location = "/usr/bin/chromium"
-    for argument in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=900,700"):
-        optionen.add_argument(argument)
-    optionen.add_experimental_option("prefs", {"download.default_directory": downloads,
-                                               "download.prompt_for_download": False})
-    optionen.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=optionen)
-
 
 
 class Seite:
